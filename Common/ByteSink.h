@@ -1,0 +1,23 @@
+// ByteSink: where the CSV writer sends its bytes, in large blocks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Writes all `size` bytes; false on the first failure.
+    virtual bool Write(const char* data, size_t size) = 0;
+};
+
+// Collects everything in a string (tests, fuzzing, small outputs).
+class StringSink : public ByteSink {
+public:
+    bool Write(const char* data, size_t size) override
+    {
+        text.append(data, size);
+        return true;
+    }
+    std::string text;
+};

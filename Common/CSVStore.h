@@ -1,0 +1,83 @@
+// CSVStore: the table store. Loads a JSON document, flattens its tree of
+// objects and arrays into rows of cells under path-named columns, renames
+// the columns to simple headers on request and writes the table as CSV.
+//
+// Rows are serialised as they are emitted and kept in a RowSpool (memory,
+// spilling to an unlinked temporary file), so a top-level array or a JSON
+// Lines file of any size converts in bounded memory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/string.h>
+
+class wxJSONValue;
+class JsonDocument;
+class RowSpool;
+class Flattener;
+class ByteSink;
+
+class CSVStore {
+public:
+    CSVStore();
+    ~CSVStore();
+    CSVStore(const CSVStore&) = delete;
+    CSVStore& operator=(const CSVStore&) = delete;
+
+    // Clears the store, then loads and flattens the file. True when the
+    // document was read and flattened (m_hasData tells whether anything is
+    // there to save); false after the cause was logged.
+    bool LoadJSONFile(const wxString& fileName, bool stripTags);
+
+    // Same on a document held in memory; `name` is used in messages.
+    bool LoadJSONText(std::string_view text, bool stripTags, const wxString& name = wxString());
+
+    // Flattens an already parsed document.
+    bool LoadJSONValue(const wxJSONValue& root, bool stripTags);
+
+    void Clear();
+
+    // Creates the column at the end unless a column of that name exists.
+    void AddHeader(std::string_view name);
+
+    // Simple text headers: every path becomes its last member name, unique.
+    void SimplifyHeaders();
+    void ReplaceHeader(int index, std::string_view newName);
+
+    // Writes the table to `fileName` through a temporary file in the same
+    // folder that replaces the target only when complete. False (nothing
+    // touched, no message) when the store holds no data.
+    bool SaveCSVFile(const wxString& fileName);
+
+    // Writes byte-order mark, header line and data lines to `sink`.
+    bool WriteCSV(ByteSink& sink);
+
+    // The whole CSV text in memory (tests, fuzzing).
+    std::string CSVText();
+
+    const std::vector<std::string>& Headers() const { return m_headers; }
+    size_t RowCount() const;
+    uint32_t MaxColumns() const { return m_maxColumns; }
+
+    // True once a load produced a non-empty top-level row.
+    bool m_hasData = false;
+
+private:
+    friend class Flattener;
+
+    int ColumnOf(std::string_view name);  // AddHeader + index
+    bool LoadBuffer(const char* data, size_t size, bool stripTags, const wxString& name,
+                    bool releaseAsRead);
+    bool WriteHeaderLine(ByteSink& sink);
+
+    std::vector<std::string> m_headers;
+    std::unordered_map<std::string, int> m_headerIndex;
+    uint32_t m_maxColumns = 0;
+    bool m_stripTags = false;
+    std::unique_ptr<RowSpool> m_rows;
+};

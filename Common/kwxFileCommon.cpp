@@ -1,0 +1,106 @@
+#include "kwxFileCommon.h"
+
+#include <cstring>
+
+#include <wx/log.h>
+
+void ksFileCommon::OpenFailedMessage(wxString fileName)
+{
+    wxLogError("Error - Failed to open file:\n%s", fileName);
+}
+
+void ksFileCommon::FileNotFoundMessage(wxString fileName)
+{
+    wxLogError("Error - File not found:\n%s", fileName);
+}
+
+void ksFileCommon::FileWriteErrorMessage(wxString fileName)
+{
+    wxLogError("Error Writing to File:\n%s", fileName);
+}
+
+wxString ksFileCommon::QuoteCSVString(wxString text)
+{
+    text.Replace("\r\n", "\n");
+    text.Replace("\"", "\"\"");
+    return "\"" + text + "\"";
+}
+
+void ksFileCommon::QuoteCSVString(std::string_view text, std::string& out)
+{
+    out.push_back('"');
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        // Copy the run up to the next byte that needs attention in one go.
+        const char* q = p;
+        while (q < end && *q != '"' && *q != '\r')
+            ++q;
+        out.append(p, q);
+        if (q == end)
+            break;
+        if (*q == '"') {
+            out.append("\"\"");
+            p = q + 1;
+        } else if (q + 1 < end && q[1] == '\n') {
+            out.push_back('\n');
+            p = q + 2;
+        } else {
+            out.push_back('\r');
+            p = q + 1;
+        }
+    }
+    out.push_back('"');
+}
+
+std::string ksFileCommon::StripHTMLTags(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    while (!text.empty()) {
+        size_t open = text.find('<');
+        if (open == std::string_view::npos) {
+            result.append(text);
+            break;
+        }
+        result.append(text.substr(0, open));
+        text.remove_prefix(open);
+        size_t close = text.find('>');
+        if (close == std::string_view::npos)
+            break;
+        text.remove_prefix(close + 1);
+    }
+    // Any run of line feeds becomes one (CR LF pairs are not runs).
+    std::string folded;
+    folded.reserve(result.size());
+    for (char c : result) {
+        if (c == '\n' && !folded.empty() && folded.back() == '\n')
+            continue;
+        folded.push_back(c);
+    }
+    if (!folded.empty() && folded.front() == '\n')
+        folded.erase(0, 1);
+    return folded;
+}
+
+void ksFileCommon::StripHTMLTags(wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    text = wxString::FromUTF8(StripHTMLTags(std::string_view(utf8.data(), utf8.length())));
+}
+
+bool ksFileCommon::MakeNumberedFileName(wxFileName& fileName)
+{
+    if (!fileName.FileExists())
+        return true;
+    const wxString name = fileName.GetName();
+    for (int n = 1; n <= 9999; ++n) {
+        wxFileName candidate(fileName);
+        candidate.SetName(wxString::Format("%s(%i)", name, n));
+        if (!candidate.FileExists()) {
+            fileName = candidate;
+            return true;
+        }
+    }
+    return false;
+}

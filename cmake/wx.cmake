@@ -1,0 +1,36 @@
+# Imported targets for wxWidgets taken from wx-config:
+#   wx::base  - wxBase only (console program and engine)
+#   wx::gui   - the GTK core libraries on top of wxBase (desktop program)
+find_program(WX_CONFIG wx-config REQUIRED)
+
+function(tabulox_wx_target name libs)
+  execute_process(COMMAND ${WX_CONFIG} --cxxflags ${libs}
+                  OUTPUT_VARIABLE cxxflags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${WX_CONFIG} --libs ${libs}
+                  OUTPUT_VARIABLE ldflags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  separate_arguments(cxxflags UNIX_COMMAND "${cxxflags}")
+  separate_arguments(ldflags UNIX_COMMAND "${ldflags}")
+  set(includes "")
+  set(defines "")
+  set(options "")
+  foreach(flag IN LISTS cxxflags)
+    if(flag MATCHES "^-I(.*)")
+      list(APPEND includes "${CMAKE_MATCH_1}")
+    elseif(flag MATCHES "^-D(.*)")
+      list(APPEND defines "${CMAKE_MATCH_1}")
+    else()
+      list(APPEND options "${flag}")
+    endif()
+  endforeach()
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  # System includes keep the library's own headers out of our warning count.
+  target_include_directories(${name} SYSTEM INTERFACE ${includes})
+  target_compile_definitions(${name} INTERFACE ${defines})
+  target_compile_options(${name} INTERFACE ${options})
+  target_link_libraries(${name} INTERFACE ${ldflags})
+endfunction()
+
+tabulox_wx_target(wx::base "base")
+if(TABULOX_GUI)
+  tabulox_wx_target(wx::gui "core,base")
+endif()
