@@ -1,0 +1,336 @@
+// End-to-end runs of the built Tabuloxcmd: each case prepares a temporary
+// folder, runs the program there and checks the exit code, what reached
+// standard error and which file appeared or changed, byte for byte.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Fixture(const std::string& name)
+{
+    std::ifstream in(fs::path(CONSOLE_FIXTURES) / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string bom = "\xEF\xBB\xBF";
+
+// data.json: [{"n": 1}]
+const std::string dataCsv = bom + "\"root\",\"n\"\n1,1\n";
+
+// mix.json: an object holding a tagged note and an array of a string with a
+// quote and a comma, and a number.
+const std::string mixRows = "\"<i>hi</i> there\",1,\"say \"\"x\"\", y\"\n"
+                            "\"<i>hi</i> there\",2,2.5\n";
+const std::string mixStrippedRows = "\"hi there\",1,\"say \"\"x\"\", y\"\n"
+                                    "\"hi there\",2,2.5\n";
+const std::string simpleHeader = "\"note\",\"tags\",\"tags_1\"\n";
+const std::string pathHeader = "\"info/note\",\"tags\",\"tags[]\"\n";
+const std::string mixCsv = bom + simpleHeader + mixRows;
+const std::string mixPathCsv = bom + pathHeader + mixRows;
+const std::string mixStrippedCsv = bom + simpleHeader + mixStrippedRows;
+const std::string mixPathStrippedCsv = bom + pathHeader + mixStrippedRows;
+
+const std::string usage =
+    "Tabulox version 1.7, command line app\n"
+    "\xC2\xA9 2026 Kestrava Software\n"
+    "\n"
+    "Usage: Tabuloxcmd [-h] [-sh] [-jh] [-dt] [-st] [-o] [input file] [output file]\n"
+    "  -h, --help      \tdisplays this help on the command line parameters\n"
+    "  -sh, --sh       \tSimple text headers (default)\n"
+    "  -jh, --jh       \tHeader names showing JSON structure\n"
+    "  -dt, --datetime \tKeep input file 'last modified' date and time\n"
+    "  -st, --striptags\tStrip HTML tags from JSON strings\n"
+    "  -o, --overwrite \tOverwrite any existing files\n";
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct ConsoleCase {
+    std::string name;
+    std::vector<std::string> args;  // "{dir}" stands for the temporary folder
+    Files files;                    // made before the run; a name ending in "/" is a folder
+    std::string workingFolder;      // below the temporary folder
+    int exitCode;
+    std::string errors;             // standard error, time stamps stripped
+    bool errorsEndOnly;             // the engine's own messages come first
+    std::string output;             // the file written or replaced, "" for none
+    std::string bytes;              // its content
+};
+
+// Names the case in failure reports instead of dumping its bytes.
+void PrintTo(const ConsoleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const Files data = {{"data.json", Fixture("data.json")}};
+const Files mix = {{"mix.json", Fixture("mix.json")}};
+
+Files With(Files files, std::vector<std::pair<std::string, std::string>> more)
+{
+    files.insert(files.end(), more.begin(), more.end());
+    return files;
+}
+
+const std::vector<ConsoleCase> cases = {
+    // The usage text, and nothing converted.
+    {"NoArguments", {}, data, "", 0, usage, false, "", ""},
+    {"HelpSwitch", {"-h", "data.json"}, data, "", 0, usage, false, "", ""},
+    {"LongHelpSwitch", {"--help"}, data, "", 0, usage, false, "", ""},
+    {"UnknownSwitch", {"-x", "data.json"}, data, "", 1, "Unknown option 'x'\n" + usage, false, "", ""},
+    {"ThirdParameter", {"data.json", "a.csv", "b.csv"}, data, "", 1,
+     "Unexpected parameter 'b.csv'\n" + usage, false, "", ""},
+
+    // Refused before converting.
+    {"InputNotFound", {"missing.json"}, data, "", 1,
+     "Error: ***Input file not found.\n{dir}/missing.json\n", false, "", ""},
+    {"InputNotFoundShownAbsolute", {"../missing.json"}, With(data, {{"sub/", ""}}), "sub", 1,
+     "Error: ***Input file not found.\n{dir}/missing.json\n", false, "", ""},
+    {"OnlySwitches", {"-st"}, data, "", 1, "Error: ***Input file name is required.\n", false, "", ""},
+    {"EmptyInputParameter", {""}, data, "", 1, "Error: ***Input file name is required.\n", false, "",
+     ""},
+    {"OutputFolderMissing", {"data.json", "nodir/out"}, data, "", 1,
+     "Error: ***Output folder is not writable.\n{dir}/nodir/out.csv\n", false, "", ""},
+    {"OutputFolderIsAFile", {"data.json", "data.json/out"}, data, "", 1,
+     "Error: ***Output folder is not writable.\n{dir}/data.json/out.csv\n", false, "", ""},
+
+    // Output names.
+    {"DefaultName", {"data.json"}, data, "", 0, "", false, "data.csv", dataCsv},
+    {"FirstNumberedName", {"data.json"}, With(data, {{"data.csv", "old"}}), "", 0, "", false,
+     "data(1).csv", dataCsv},
+    {"SecondNumberedName", {"data.json"}, With(data, {{"data.csv", "old"}, {"data(1).csv", "old"}}), "",
+     0, "", false, "data(2).csv", dataCsv},
+    {"OverwriteReplaces", {"-o", "data.json"}, With(data, {{"data.csv", "old"}}), "", 0, "", false,
+     "data.csv", dataCsv},
+    {"LongOverwriteReplaces", {"--overwrite", "data.json"}, With(data, {{"data.csv", "old"}}), "", 0, "",
+     false, "data.csv", dataCsv},
+    {"OutputWithoutExtension", {"data.json", "out"}, data, "", 0, "", false, "out.csv", dataCsv},
+    {"OutputKeepsItsExtension", {"data.json", "out.txt"}, data, "", 0, "", false, "out.txt", dataCsv},
+    {"EmptyOutputParameter", {"data.json", ""}, data, "", 0, "", false, "data.csv", dataCsv},
+    {"InputWithoutExtension", {"data"}, {{"data", Fixture("data.json")}}, "", 0, "", false, "data.csv",
+     dataCsv},
+    {"InputWithSeveralDots", {"a.b.json"}, {{"a.b.json", Fixture("data.json")}}, "", 0, "", false,
+     "a.b.csv", dataCsv},
+    {"ExistingOutputNumberedInOtherFolder", {"data.json", "res/x"},
+     With(data, {{"res/", ""}, {"res/x.csv", "old"}}), "", 0, "", false, "res/x(1).csv", dataCsv},
+
+    // Relative and dotted paths resolve against the working folder.
+    {"RelativePaths", {"../data.json", "../res/x"}, With(data, {{"sub/", ""}, {"res/", ""}}), "sub", 0,
+     "", false, "res/x.csv", dataCsv},
+    {"RelativeInputDefaultOutput", {"../data.json"}, With(data, {{"sub/", ""}}), "sub", 0, "", false,
+     "data.csv", dataCsv},
+    {"DottedOutputPath", {"data.json", "./res/../res/y"}, With(data, {{"res/", ""}}), "", 0, "", false,
+     "res/y.csv", dataCsv},
+    {"AbsolutePaths", {"{dir}/data.json", "{dir}/res/z.csv"}, With(data, {{"res/", ""}, {"sub/", ""}}),
+     "sub", 0, "",
+     false, "res/z.csv", dataCsv},
+    {"OutputCurrentFolder", {"../data.json", "."}, With(data, {{"sub/", ""}}), "sub", 0, "", false,
+     "sub/data.csv", dataCsv},
+    {"OutputParentFolder", {"../data.json", ".."}, With(data, {{"sub/", ""}}), "sub", 0, "", false,
+     "data.csv", dataCsv},
+    {"OutputFolderWithSeparator", {"data.json", "res/"}, With(data, {{"res/", ""}}), "", 0, "", false,
+     "res/data.csv", dataCsv},
+
+    // Input and output the same file.
+    {"CsvInputIsNumbered", {"report.csv"}, {{"report.csv", Fixture("data.json")}}, "", 0, "", false,
+     "report(1).csv", dataCsv},
+    {"CsvInputOverwritten", {"-o", "report.csv"}, {{"report.csv", Fixture("data.json")}}, "", 0, "",
+     false, "report.csv", dataCsv},
+    {"SameOutputIsNumbered", {"data.json", "data.json"}, data, "", 0, "", false, "data(1).json",
+     dataCsv},
+    {"SameOutputOverwritten", {"-o", "data.json", "data.json"}, data, "", 0, "", false, "data.json",
+     dataCsv},
+
+    // Header style and tag stripping.
+    {"SimpleHeadersByDefault", {"mix.json"}, mix, "", 0, "", false, "mix.csv", mixCsv},
+    {"PathHeaders", {"-jh", "mix.json"}, mix, "", 0, "", false, "mix.csv", mixPathCsv},
+    {"SimpleWinsOverPath", {"-jh", "-sh", "mix.json"}, mix, "", 0, "", false, "mix.csv", mixCsv},
+    {"SimpleWinsInAnyOrder", {"-sh", "-jh", "mix.json"}, mix, "", 0, "", false, "mix.csv", mixCsv},
+    {"StripTags", {"-st", "mix.json"}, mix, "", 0, "", false, "mix.csv", mixStrippedCsv},
+    {"PathHeadersStripTags", {"--jh", "--striptags", "mix.json"}, mix, "", 0, "", false, "mix.csv",
+     mixPathStrippedCsv},
+    {"PathHeadersOverwrite", {"-jh", "-o", "mix.json"}, With(mix, {{"mix.csv", "old"}}), "", 0, "",
+     false, "mix.csv", mixPathCsv},
+
+    // Conversion failures: reported, exit code 2, nothing left behind.
+    {"FolderAsInput", {"folder"}, {{"folder/", ""}}, "", 2,
+     "Error: Error - File not found:\n{dir}/folder\n"
+     "Error: Failed to load JSON file:\n{dir}/folder\n",
+     false, "", ""},
+    {"NotJson", {"broken.json"}, {{"broken.json", Fixture("broken.json")}}, "", 2,
+     "Error: ERROR: the JSON document is not well-formed\n"
+     "Error: Error Reading JSON File:\n{dir}/broken.json\n"
+     "Error: Failed to load JSON file:\n{dir}/broken.json\n",
+     true, "", ""},
+    {"NothingToConvert", {"empty.json"}, {{"empty.json", Fixture("empty.json")}}, "", 0,
+     "Error: No JSON contents to save:\n{dir}/empty.json\n", false, "", ""},
+    {"SaveFails", {"data.json", "taken.csv"}, With(data, {{"taken.csv/", ""}}), "", 2,
+     "Error: Error saving CSV file:\n{dir}/taken.csv\n", true, "", ""},
+    {"SaveFailsWithOverwrite", {"-o", "data.json", "taken.csv"}, With(data, {{"taken.csv/", ""}}), "",
+     2, "Error: Error saving CSV file:\n{dir}/taken.csv\n", true, "", ""},
+};
+
+std::string Substituted(std::string text, const fs::path& dir)
+{
+    const std::string marker = "{dir}";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at))
+        text.replace(at, marker.size(), dir.string());
+    return text;
+}
+
+// Every file and folder below `dir`, folders with a trailing "/".
+std::set<std::string> Listing(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+        std::string name = entry.path().lexically_relative(dir).string();
+        names.insert(entry.is_directory() ? name + "/" : name);
+    }
+    return names;
+}
+
+void Prepare(const TempFolder& folder, const Files& files)
+{
+    for (const auto& [name, bytes] : files) {
+        if (name.ends_with('/'))
+            fs::create_directories(folder.Path() / name);
+        else
+            folder.Write(name, bytes);
+    }
+}
+
+class ConsoleRun : public testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(ConsoleRun, BehavesAsListed)
+{
+    const ConsoleCase& c = GetParam();
+    TempFolder folder;
+    Prepare(folder, c.files);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(Substituted(arg, folder.Path()));
+
+    const ProgramRun run = RunProgram(TABULOXCMD_PATH, args, folder.Path() / c.workingFolder);
+
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    const std::string errors = WithoutTimeStamps(run.errors);
+    const std::string expected = Substituted(c.errors, folder.Path());
+    if (c.errorsEndOnly) {
+        EXPECT_TRUE(errors.ends_with(expected)) << errors;
+    } else {
+        EXPECT_EQ(errors, expected);
+    }
+    // Two line feeds close every run that got as far as converting.
+    const bool converted = c.exitCode == 2 || (c.exitCode == 0 && !c.errors.starts_with(usage));
+    EXPECT_EQ(run.output, converted ? "\n\n" : "");
+
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : c.files)
+        names.insert(name);
+    if (!c.output.empty()) {
+        names.insert(c.output);
+        EXPECT_EQ(folder.Read(c.output), c.bytes);
+    }
+    EXPECT_EQ(Listing(folder.Path()), names) << "no other file may appear or vanish";
+    for (const auto& [name, bytes] : c.files) {
+        if (name == c.output || name.ends_with('/'))
+            continue;
+        EXPECT_EQ(folder.Read(name), bytes) << name << " must stay as it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConsoleRun, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<ConsoleCase>& info) { return info.param.name; });
+
+timespec ModificationTime(const fs::path& file)
+{
+    struct stat status {};
+    stat(file.c_str(), &status);
+    return status.st_mtim;
+}
+
+void SetModificationTime(const fs::path& file, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
+TEST(ConsoleDateTime, OutputTakesTheInputsModificationTime)
+{
+    const time_t past = 981173106;  // 2001-02-03 04:05:06 UTC
+    TempFolder folder;
+    Prepare(folder, With(mix, {{"mix.csv", "old"}}));
+    SetModificationTime(folder.Path() / "mix.json", past);
+
+    // With path headers and overwrite, in both spellings of the switch.
+    for (const char* keep : {"-dt", "--datetime"}) {
+        const ProgramRun run =
+            RunProgram(TABULOXCMD_PATH, {keep, "-jh", "-o", "mix.json"}, folder.Path());
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(folder.Read("mix.csv"), mixPathCsv);
+        const timespec written = ModificationTime(folder.Path() / "mix.csv");
+        EXPECT_EQ(written.tv_sec, past) << keep;
+        EXPECT_EQ(written.tv_nsec, 0) << keep;
+        SetModificationTime(folder.Path() / "mix.csv", past + 3600);
+    }
+    EXPECT_EQ(ModificationTime(folder.Path() / "mix.json").tv_sec, past) << "the input is not touched";
+}
+
+TEST(ConsoleDateTime, WithoutTheSwitchTheOutputIsNew)
+{
+    const time_t past = 981173106;
+    TempFolder folder;
+    Prepare(folder, mix);
+    SetModificationTime(folder.Path() / "mix.json", past);
+
+    const ProgramRun run = RunProgram(TABULOXCMD_PATH, {"-st", "mix.json"}, folder.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(folder.Read("mix.csv"), mixStrippedCsv);
+    EXPECT_GT(ModificationTime(folder.Path() / "mix.csv").tv_sec, past + 86400);
+}
+
+TEST(ConsoleNumberedNames, RefusedWhenEveryNumberIsTaken)
+{
+    TempFolder folder;
+    Prepare(folder, With(data, {{"data.csv", "old"}}));
+    for (int n = 1; n <= 9999; ++n)
+        std::ofstream(folder.Path() / ("data(" + std::to_string(n) + ").csv"));
+    const std::set<std::string> before = Listing(folder.Path());
+
+    const ProgramRun run = RunProgram(TABULOXCMD_PATH, {"data.json"}, folder.Path());
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(WithoutTimeStamps(run.errors),
+              Substituted("Error: ***Output filename already exists.\n{dir}/data.csv\n", folder.Path()));
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(Listing(folder.Path()), before);
+    EXPECT_EQ(folder.Read("data.csv"), "old");
+}
+
+TEST(ConsoleLog, ErrorsCarryATimeStampAndTheSeverity)
+{
+    TempFolder folder;
+    const ProgramRun run = RunProgram(TABULOXCMD_PATH, {"missing.json"}, folder.Path());
+    // "HH:MM:SS: Error: " before the first line of the message only.
+    ASSERT_GE(run.errors.size(), 17u);
+    EXPECT_EQ(run.errors.substr(8, 9), ": Error: ") << run.errors;
+    EXPECT_EQ(WithoutTimeStamps(run.errors).size(), run.errors.size() - 10);
+}
+
+}  // namespace
