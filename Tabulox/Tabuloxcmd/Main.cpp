@@ -64,21 +64,28 @@ wxString Logo()
 }
 
 // Only the modification time moves over; the output keeps its access time.
-void CopyModificationTime()
+// A failure here is not worth a message: the CSV itself is written.
+void SetModificationTime(const wxDateTime& modified)
 {
-    wxDateTime modified;
+    wxLogNull quiet;
     wxDateTime accessed;
     wxFileName output(outputPath);
-    if (!wxFileName(inputPath).GetTimes(nullptr, &modified, nullptr) ||
-        !output.GetTimes(&accessed, nullptr, nullptr))
-        return;
-    output.SetTimes(&accessed, &modified, nullptr);
+    if (output.GetTimes(&accessed, nullptr, nullptr))
+        output.SetTimes(&accessed, &modified, nullptr);
 }
 
 // Load, rename the columns if asked, save. False when the load or the save
 // failed; a document with nothing in it is not a failure.
 bool ConvertFile()
 {
+    // Taken before saving: with the overwrite switch the output may be the
+    // input file itself.
+    wxDateTime inputModified;
+    if (keepDateTime) {
+        wxLogNull quiet;
+        wxFileName(inputPath).GetTimes(nullptr, &inputModified, nullptr);
+    }
+
     CSVStore store;
     if (!store.LoadJSONFile(inputPath, stripTags)) {
         wxLogError("Failed to load JSON file:\n%s", inputPath);
@@ -94,8 +101,8 @@ bool ConvertFile()
         wxLogError("Error saving CSV file:\n%s", outputPath);
         return false;
     }
-    if (keepDateTime && wxFileName::FileExists(outputPath))
-        CopyModificationTime();
+    if (keepDateTime && inputModified.IsValid() && wxFileName::FileExists(outputPath))
+        SetModificationTime(inputModified);
     return true;
 }
 

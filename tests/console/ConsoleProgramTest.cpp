@@ -292,6 +292,19 @@ TEST(ConsoleDateTime, OutputTakesTheInputsModificationTime)
     EXPECT_EQ(ModificationTime(folder.Path() / "mix.json").tv_sec, past) << "the input is not touched";
 }
 
+TEST(ConsoleDateTime, InputReplacedByItsOwnConversionKeepsItsTime)
+{
+    const time_t past = 981173106;
+    TempFolder folder;
+    Prepare(folder, {{"report.csv", Fixture("data.json")}});
+    SetModificationTime(folder.Path() / "report.csv", past);
+
+    const ProgramRun run = RunProgram(TABULOXCMD_PATH, {"-o", "-dt", "report.csv"}, folder.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(folder.Read("report.csv"), dataCsv);
+    EXPECT_EQ(ModificationTime(folder.Path() / "report.csv").tv_sec, past);
+}
+
 TEST(ConsoleDateTime, WithoutTheSwitchTheOutputIsNew)
 {
     const time_t past = 981173106;
