@@ -12,8 +12,8 @@
 
 #include "ByteSink.h"
 #include "CSVStore.h"
-#include "gen/DataGen.h"
-#include "gen/JsonOut.h"
+#include "DataGen.h"
+#include "JsonOut.h"
 
 namespace {
 
