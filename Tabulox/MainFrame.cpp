@@ -1,0 +1,259 @@
+#include "MainFrame.h"
+
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/statbox.h>
+#include <wx/valgen.h>
+
+#include "AboutDialog.h"
+#include "MainApp.h"
+#include "ProgramImages.h"
+#include "SelectionRules.h"
+
+// Drawn in this order so that the two header choices are consecutive, as the
+// radio range binding below needs.
+const wxWindowID ID_INPUT_BROWSE = wxNewId();
+const wxWindowID ID_OUTPUT_BROWSE = wxNewId();
+const wxWindowID ID_USE_INPUT_FOLDER = wxNewId();
+const wxWindowID ID_SIMPLE_HEADERS = wxNewId();
+const wxWindowID ID_STRUCTURE_HEADERS = wxNewId();
+const wxWindowID ID_INPUT_GROUP = wxNewId();
+namespace {
+const wxWindowID ID_LAST_DRAWN = wxNewId();
+}  // namespace
+const wxWindowID ID_ABOUT = (ID_LAST_DRAWN + 16) - (ID_LAST_DRAWN + 16) % 16;
+
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_MENU(wxID_EXIT, MainFrame::OnQuit)
+    EVT_MENU(ID_ABOUT, MainFrame::OnAbout)
+    EVT_BUTTON(ID_INPUT_BROWSE, MainFrame::OnInputFiles)
+    EVT_BUTTON(ID_OUTPUT_BROWSE, MainFrame::OnOutputFolder)
+    EVT_BUTTON(ID_USE_INPUT_FOLDER, MainFrame::OnInputFolder)
+    EVT_BUTTON(wxID_OK, MainFrame::OnOK)
+    EVT_BUTTON(wxID_CANCEL, MainFrame::OnQuit)
+    EVT_COMMAND_RANGE(ID_SIMPLE_HEADERS, ID_STRUCTURE_HEADERS, wxEVT_RADIOBUTTON,
+                      MainFrame::OnHeaderChoice)
+    EVT_UPDATE_UI(wxID_OK, MainFrame::OnUpdateExecute)
+    EVT_CLOSE(MainFrame::OnClose)
+    EVT_CHAR_HOOK(MainFrame::OnCharHook)
+    EVT_SHOW(MainFrame::OnShow)
+wxEND_EVENT_TABLE()
+
+MainFrame::MainFrame()
+    : m_panel(nullptr),
+      m_inputBrowseButton(nullptr),
+      m_inputFilesText(nullptr),
+      m_stripHtmlCheck(nullptr),
+      m_outputBrowseButton(nullptr),
+      m_outputFolderText(nullptr),
+      m_keepFileTimeCheck(nullptr),
+      m_useInputFolderButton(nullptr),
+      m_simpleHeadersRadio(nullptr),
+      m_structureHeadersRadio(nullptr),
+      m_buttonSizer(nullptr),
+      m_executeButton(nullptr),
+      m_quitButton(nullptr),
+      m_simpleHeaders(true),
+      m_keepFileTime(false),
+      m_stripHtml(false)
+{
+    // Fixed size: no resize border, no maximize box.
+    const long style = wxCAPTION | wxCLIP_CHILDREN | wxCLOSE_BOX | wxSYSTEM_MENU |
+                       wxMINIMIZE_BOX;
+    if (!Create(nullptr, wxID_ANY, wxGetApp().m_programName, wxDefaultPosition,
+                wxDefaultSize, style, "frame"))
+        return;
+
+    SetSizeHints(500, -1);
+    SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY);
+    // GTK windows have no system menu to extend; the About entry lives in a
+    // menu bar, which must be in place before the window is fitted.
+    CreateMenuBar();
+    CreateControls();
+
+    m_simpleHeaders = true;
+    m_simpleHeadersRadio->SetValue(true);
+    SetIcon(ProgramIcon("programicon"));
+}
+
+void MainFrame::CreateMenuBar()
+{
+    auto* fileMenu = new wxMenu;
+    fileMenu->Append(wxID_EXIT);
+    auto* helpMenu = new wxMenu;
+    helpMenu->Append(ID_ABOUT, "&About " + wxGetApp().m_programName + "...", wxString());
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(fileMenu, _("&File"));
+    menuBar->Append(helpMenu, _("&Help"));
+    SetMenuBar(menuBar);
+}
+
+void MainFrame::CreateControls()
+{
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                          "panel");
+    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
+    auto* innerSizer = new wxBoxSizer(wxVERTICAL);
+    panelSizer->Add(innerSizer, 0, wxALL | wxEXPAND, 10);
+
+    // Input files.
+    auto* inputBox = new wxStaticBox(m_panel, ID_INPUT_GROUP, _("Input Files:"),
+                                     wxDefaultPosition, wxDefaultSize, 0, "groupBox");
+    auto* inputGroup = new wxStaticBoxSizer(inputBox, wxVERTICAL);
+    innerSizer->Add(inputGroup, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    auto* inputRow = new wxBoxSizer(wxHORIZONTAL);
+    inputGroup->Add(inputRow, 0, wxEXPAND | wxBOTTOM, 5);
+    m_inputBrowseButton = new wxButton(inputBox, ID_INPUT_BROWSE, _("Browse..."));
+    inputRow->Add(m_inputBrowseButton, 0, wxALL, 5);
+    m_inputFilesText = new wxTextCtrl(inputBox, wxID_ANY, wxString(), wxDefaultPosition,
+                                      wxSize(-1, 100),
+                                      wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL,
+                                      wxDefaultValidator, "text");
+    m_inputFilesText->SetMinSize(wxSize(-1, 100));
+    inputRow->Add(m_inputFilesText, 1, wxALL | wxEXPAND, 5);
+    m_stripHtmlCheck = new wxCheckBox(inputBox, wxID_ANY,
+                                      _("Strip HTML tags from JSON strings"),
+                                      wxDefaultPosition, wxDefaultSize, 0,
+                                      wxGenericValidator(&m_stripHtml), "check");
+    inputGroup->Add(m_stripHtmlCheck, 1, wxALL, 10);
+
+    // Output folder.
+    auto* outputBox = new wxStaticBox(m_panel, wxID_ANY, _("Output Folder:"));
+    auto* outputGroup = new wxStaticBoxSizer(outputBox, wxVERTICAL);
+    innerSizer->Add(outputGroup, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    auto* outputRow = new wxBoxSizer(wxHORIZONTAL);
+    outputGroup->Add(outputRow, 1, wxEXPAND, 0);
+    m_outputBrowseButton = new wxButton(outputBox, ID_OUTPUT_BROWSE, _("Browse..."));
+    outputRow->Add(m_outputBrowseButton, 0, wxALL, 5);
+    m_outputFolderText = new wxTextCtrl(outputBox, wxID_ANY, wxString(), wxDefaultPosition,
+                                        wxDefaultSize, wxTE_READONLY, wxDefaultValidator,
+                                        "text");
+    outputRow->Add(m_outputFolderText, 1, wxALL | wxEXPAND, 5);
+    auto* optionRow = new wxBoxSizer(wxHORIZONTAL);
+    outputGroup->Add(optionRow, 0, wxEXPAND, 5);
+    m_keepFileTimeCheck = new wxCheckBox(outputBox, wxID_ANY,
+                                         _("Keep input file 'last modified' date and time"),
+                                         wxDefaultPosition, wxDefaultSize, 0,
+                                         wxGenericValidator(&m_keepFileTime), "check");
+    optionRow->Add(m_keepFileTimeCheck, 1, wxALL | wxALIGN_CENTER_VERTICAL, 10);
+    m_useInputFolderButton = new wxButton(outputBox, ID_USE_INPUT_FOLDER,
+                                          _("Use current Input folder"));
+    optionRow->Add(m_useInputFolderButton, 0, wxALL, 5);
+
+    // Header style.
+    auto* headersBox = new wxStaticBox(m_panel, wxID_ANY, _("CSV Headers:"));
+    auto* headersGroup = new wxStaticBoxSizer(headersBox, wxVERTICAL);
+    innerSizer->Add(headersGroup, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    m_simpleHeadersRadio = new wxRadioButton(headersBox, ID_SIMPLE_HEADERS,
+                                             _("Simple text headers"), wxDefaultPosition,
+                                             wxDefaultSize, wxRB_GROUP, wxDefaultValidator,
+                                             "radioButton");
+    headersGroup->Add(m_simpleHeadersRadio, 0, wxALL, 5);
+    m_structureHeadersRadio = new wxRadioButton(headersBox, ID_STRUCTURE_HEADERS,
+                                                _("Header names showing JSON structure"));
+    headersGroup->Add(m_structureHeadersRadio, 0, wxALL, 5);
+
+    // EXECUTE and QUIT, in the platform's order.
+    m_buttonSizer = new wxStdDialogButtonSizer;
+    m_executeButton = new wxButton(m_panel, wxID_OK, "EXECUTE");
+    m_quitButton = new wxButton(m_panel, wxID_CANCEL, "QUIT");
+    m_buttonSizer->AddButton(m_executeButton);
+    m_buttonSizer->AddButton(m_quitButton);
+    m_buttonSizer->Realize();
+    innerSizer->Add(m_buttonSizer, 1, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 10);
+
+    wxFont groupFont = inputBox->GetFont();
+    groupFont.SetWeight(wxFONTWEIGHT_BOLD);
+    for (wxStaticBox* box : {inputBox, outputBox, headersBox}) {
+        // GTK hands a frame's font down to the widgets inside it; giving
+        // them their own font keeps the bold to the group titles.
+        for (wxWindow* child : box->GetChildren())
+            child->SetFont(child->GetFont());
+        box->SetFont(groupFont);
+    }
+    wxFont buttonFont = m_executeButton->GetFont();
+    buttonFont.SetWeight(wxFONTWEIGHT_BOLD);
+    m_executeButton->SetFont(buttonFont);
+    m_quitButton->SetFont(buttonFont);
+
+    m_panel->SetSizer(panelSizer, true);
+    m_panel->Layout();
+    panelSizer->Fit(m_panel);
+    frameSizer->Add(m_panel, 1, wxEXPAND | wxALL, 0);
+    SetSizer(frameSizer);
+    Layout();
+    Fit();
+    Centre(wxBOTH);
+}
+
+void MainFrame::OnQuit(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void MainFrame::OnAbout(wxCommandEvent&)
+{
+    const MainApp& app = wxGetApp();
+    AboutDialog about(this, app.m_programName, app.m_versionText, app.m_copyright,
+                      app.m_licence, app.m_buildNote, app.m_extraNote);
+    about.ShowModal();
+}
+
+void MainFrame::OnHeaderChoice(wxCommandEvent& event)
+{
+    m_simpleHeaders = event.GetId() == ID_SIMPLE_HEADERS;
+    event.Skip();
+}
+
+// Sent while idle: the check boxes are read back and EXECUTE follows the
+// selection. The button is switched directly, not through the event.
+void MainFrame::OnUpdateExecute(wxUpdateUIEvent&)
+{
+    TransferDataFromWindow();
+    m_executeButton->Enable(SelectionRules::CanExecute(m_outputFolder, m_inputFiles));
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    event.Skip();
+}
+
+// Escape is queued as the Quit command so the window closes only after the
+// key has been handled; a disabled window (a modal dialog is up) ignores it.
+void MainFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (IsEnabled() && event.GetKeyCode() == WXK_ESCAPE) {
+        wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+        wxPostEvent(this, quit);
+        return;
+    }
+    event.Skip();
+}
+
+void MainFrame::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown()) {
+        Raise();
+        Refresh(true);
+    }
+    event.Skip();
+}
+
+// --- Selection and batch handlers
+
+void MainFrame::OnInputFiles(wxCommandEvent&)
+{
+}
+
+void MainFrame::OnOutputFolder(wxCommandEvent&)
+{
+}
+
+void MainFrame::OnInputFolder(wxCommandEvent&)
+{
+}
+
+void MainFrame::OnOK(wxCommandEvent&)
+{
+}

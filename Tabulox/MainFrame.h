@@ -1,0 +1,68 @@
+// The desktop program's main window: the chosen JSON files, the output
+// folder, the conversion options and the EXECUTE and QUIT buttons.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "CSVStore.h"
+
+// Window identifiers, drawn once at start-up in this order.
+extern const wxWindowID ID_INPUT_BROWSE;
+extern const wxWindowID ID_OUTPUT_BROWSE;
+extern const wxWindowID ID_USE_INPUT_FOLDER;
+extern const wxWindowID ID_SIMPLE_HEADERS;
+extern const wxWindowID ID_STRUCTURE_HEADERS;
+extern const wxWindowID ID_INPUT_GROUP;
+// The first multiple of 16 above every identifier drawn for the window.
+extern const wxWindowID ID_ABOUT;
+
+class MainFrame : public wxFrame {
+public:
+    MainFrame();
+
+    wxString m_inputFolder;
+    wxPanel* m_panel;
+    wxButton* m_inputBrowseButton;
+    wxTextCtrl* m_inputFilesText;
+    wxCheckBox* m_stripHtmlCheck;
+    wxButton* m_outputBrowseButton;
+    wxTextCtrl* m_outputFolderText;
+    wxCheckBox* m_keepFileTimeCheck;
+    wxButton* m_useInputFolderButton;
+    wxRadioButton* m_simpleHeadersRadio;
+    wxRadioButton* m_structureHeadersRadio;
+    wxStdDialogButtonSizer* m_buttonSizer;
+    wxButton* m_executeButton;
+    wxButton* m_quitButton;
+    wxString m_outputFolder;
+    wxArrayString m_inputFiles;
+    CSVStore m_store;
+    bool m_simpleHeaders;
+    bool m_keepFileTime;
+    bool m_stripHtml;
+
+private:
+    void CreateControls();
+    void CreateMenuBar();
+
+    void OnQuit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnInputFiles(wxCommandEvent& event);
+    void OnOutputFolder(wxCommandEvent& event);
+    void OnInputFolder(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);
+    void OnHeaderChoice(wxCommandEvent& event);
+    void OnUpdateExecute(wxUpdateUIEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnShow(wxShowEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};
