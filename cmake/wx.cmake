@@ -16,6 +16,12 @@ function(tabulox_wx_target name libs)
   foreach(flag IN LISTS cxxflags)
     if(flag MATCHES "^-I(.*)")
       list(APPEND includes "${CMAKE_MATCH_1}")
+    elseif(flag STREQUAL "-DwxUSE_GUI=0")
+      # wxBase's headers without the GUI, except in a target that also links
+      # wx::gui (directly or through a library): there the GUI headers must
+      # win, or wxApp and every window class would be compiled as console
+      # classes.
+      list(APPEND defines "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:TABULOX_WX_GUI>>>:wxUSE_GUI=0>")
     elseif(flag MATCHES "^-D(.*)")
       list(APPEND defines "${CMAKE_MATCH_1}")
     else()
@@ -33,4 +39,6 @@ endfunction()
 tabulox_wx_target(wx::base "base")
 if(TABULOX_GUI)
   tabulox_wx_target(wx::gui "core,base")
+  set_property(TARGET wx::gui PROPERTY INTERFACE_TABULOX_WX_GUI ON)
+  set_property(TARGET wx::gui APPEND PROPERTY COMPATIBLE_INTERFACE_BOOL TABULOX_WX_GUI)
 endif()
