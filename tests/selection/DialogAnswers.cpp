@@ -1,0 +1,117 @@
+#include "DialogAnswers.h"
+
+#include <dlfcn.h>
+
+#include <wx/app.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+namespace {
+
+// A few GTK calls, looked up in the GTK library that wxWidgets has loaded,
+// so the tests need no GTK headers of their own.
+template <class F>
+F Gtk(const char* name)
+{
+    auto* function = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+    if (!function)
+        ADD_FAILURE() << "GTK function not found: " << name;
+    return function;
+}
+
+void SetCurrentFolder(wxWindow* dialog, const wxString& folder)
+{
+    static auto setFolder = Gtk<int (*)(void*, const char*)>("gtk_file_chooser_set_current_folder");
+    setFolder(dialog->m_widget, folder.utf8_str());
+}
+
+size_t SelectedCount(wxWindow* dialog)
+{
+    static auto getFilenames = Gtk<void* (*)(void*)>("gtk_file_chooser_get_filenames");
+    static auto length = Gtk<unsigned (*)(void*)>("g_slist_length");
+    static auto freeFull = Gtk<void (*)(void*, void (*)(void*))>("g_slist_free_full");
+    static auto gFree = Gtk<void (*)(void*)>("g_free");
+    void* list = getFilenames(dialog->m_widget);
+    const size_t count = length(list);
+    freeFull(list, gFree);
+    return count;
+}
+
+// Lets the picker read its folder: up to three seconds of event processing.
+template <class Done>
+bool SpinUntil(Done done)
+{
+    wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() > 3000)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+void Record(wxFileDialog* dialog, SeenFileDialog* seen)
+{
+    if (!seen)
+        return;
+    seen->message = dialog->GetMessage();
+    seen->directory = dialog->GetDirectory();
+    seen->wildcard = dialog->GetWildcard();
+    seen->style = dialog->GetWindowStyle();
+}
+
+}  // namespace
+
+int ChooseFiles::OnInvoked(wxFileDialog* dialog) const
+{
+    Record(dialog, m_seen);
+    dialog->SetFilterIndex(m_filterIndex);
+    SetCurrentFolder(dialog, m_folder);
+    static auto selectAll = Gtk<void (*)(void*)>("gtk_file_chooser_select_all");
+    const bool selected = SpinUntil([&] {
+        selectAll(dialog->m_widget);
+        return SelectedCount(dialog) == m_count;
+    });
+    EXPECT_TRUE(selected) << "the picker did not show the " << m_count << " files of "
+                          << m_folder.utf8_string();
+    return wxID_OK;
+}
+
+int LeaveFilePicker::OnInvoked(wxFileDialog* dialog) const
+{
+    Record(dialog, m_seen);
+    return m_button;
+}
+
+int ChooseFolder::OnInvoked(wxDirDialog* dialog) const
+{
+    if (m_seen) {
+        m_seen->message = dialog->GetMessage();
+        m_seen->style = dialog->GetWindowStyle();
+    }
+    if (m_folder.empty())
+        return wxID_CANCEL;
+    // The picker takes its folder when its Select button answers; with
+    // nothing selected inside, the chosen folder is the one it shows.
+    SetCurrentFolder(dialog, m_folder);
+    static auto emit = Gtk<void (*)(void*, const char*, ...)>("g_signal_emit_by_name");
+    constexpr int kGtkResponseAccept = -3;
+    SpinUntil([n = 0]() mutable { return ++n > 20; });
+    emit(dialog->m_widget, "response", kGtkResponseAccept);
+    return wxID_OK;
+}
+
+int AnswerQuestion::OnInvoked(wxMessageDialog* dialog) const
+{
+    if (m_seen) {
+        m_seen->message = dialog->GetMessage();
+        m_seen->caption = dialog->GetCaption();
+        m_seen->style = dialog->GetMessageDialogStyle();
+        m_seen->yesLabel = dialog->GetYesLabel();
+        m_seen->noLabel = dialog->GetNoLabel();
+        m_seen->cancelLabel = dialog->GetCancelLabel();
+        m_seen->helpLabel = dialog->GetHelpLabel();
+    }
+    return m_button;
+}

@@ -1,0 +1,37 @@
+// Entry point of the GUI test programs: GoogleTest inside a running wxApp.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+namespace {
+
+// A failed library assertion would open a message box nobody answers.
+void AssertAsFailure(const wxString& file, int line, const wxString& func, const wxString& cond,
+                     const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "wxWidgets assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " "
+        << msg.utf8_string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (done at build time) needs no display.
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    wxApp::SetInstance(new wxApp);  // owned and deleted by wxWidgets
+    wxInitializer library(argc, argv);
+    if (!library.IsOk()) {
+        fprintf(stderr, "wxWidgets could not start (no display?)\n");
+        return 1;
+    }
+    wxSetAssertHandler(AssertAsFailure);
+    wxLog::SetLogLevel(wxLOG_Info);
+    return RUN_ALL_TESTS();
+}
