@@ -21,6 +21,8 @@ class JsonDocument;
 class RowSpool;
 class Flattener;
 class ByteSink;
+class MappedFile;
+struct Cell;
 
 class CSVStore {
 public:
@@ -71,8 +73,8 @@ private:
     friend class Flattener;
 
     int ColumnOf(std::string_view name);  // AddHeader + index
-    bool LoadBuffer(const char* data, size_t size, bool stripTags, const wxString& name,
-                    bool releaseAsRead);
+    bool LoadBuffer(const char* data, size_t size, bool stripTags, MappedFile* file);
+    void Finish(Flattener& flattener, std::vector<Cell>& top);
     bool WriteHeaderLine(ByteSink& sink);
 
     std::vector<std::string> m_headers;

@@ -1,0 +1,35 @@
+// AtomicFile: writes a file through a temporary file in the same folder and
+// puts it in place only when everything was written, so the target is either
+// untouched or complete. The temporary file is removed on any failure.
+#pragma once
+
+#include <string>
+
+#include "ByteSink.h"
+
+class AtomicFile : public ByteSink {
+public:
+    AtomicFile() = default;
+    ~AtomicFile() override;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file; false when the folder cannot take it or
+    // the target is a folder.
+    bool Open(const std::string& target);
+    bool Write(const char* data, size_t size) override;
+    // Flushes, closes and renames over the target.
+    bool Commit();
+
+private:
+    bool Flush();
+    bool WriteOut(const char* data, size_t size);
+    void Discard();
+
+    std::string m_target;
+    std::string m_temp;
+    int m_fd = -1;
+    unsigned m_mode = 0;
+    std::string m_buffer;
+    bool m_failed = false;
+};

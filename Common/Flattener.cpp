@@ -1,0 +1,261 @@
+#include "Flattener.h"
+
+#include <wx/log.h>
+
+#include "CSVStore.h"
+#include "NumberText.h"
+#include "RowSpool.h"
+#include "kwxFileCommon.h"
+
+namespace {
+constexpr size_t kIndexedChildren = 16;
+
+Cell ScalarCell(const JsonNode& n)
+{
+    Cell c;
+    switch (n.type) {
+    case JsonType::Null:
+        c.kind = Cell::Literal;
+        c.text = "null";
+        c.size = 4;
+        break;
+    case JsonType::Bool:
+        c.kind = Cell::Literal;
+        c.text = (n.flags & JsonNode::kTrue) ? "true" : "false";
+        c.size = (n.flags & JsonNode::kTrue) ? 4 : 5;
+        break;
+    case JsonType::Number:
+        c.kind = (n.flags & JsonNode::kInteger) ? Cell::Integer : Cell::Double;
+        c.text = n.text;
+        c.size = n.size;
+        break;
+    default:
+        c.kind = Cell::String;
+        c.text = n.text;
+        c.size = n.size;
+        break;
+    }
+    return c;
+}
+}  // namespace
+
+Flattener::Flattener(CSVStore& store, RowSpool& spool, bool stripTags)
+    : m_store(store), m_spool(spool), m_stripTags(stripTags)
+{
+    m_paths.emplace_back();  // the top level: empty path
+}
+
+Flattener::~Flattener() = default;
+
+int Flattener::KeyColumn(int path)
+{
+    PathNode& p = m_paths[size_t(path)];
+    if (p.column < 0)
+        p.column = m_store.ColumnOf(p.path.empty() ? std::string_view("/") : std::string_view(p.path));
+    return p.column;
+}
+
+int Flattener::ElementPath(int path)
+{
+    PathNode& p = m_paths[size_t(path)];
+    if (p.elements < 0) {
+        PathNode e;
+        e.path = (p.path.empty() ? std::string("/") : p.path) + "[]";
+        p.elements = int(m_paths.size());
+        m_paths.push_back(std::move(e));
+    }
+    return p.elements;
+}
+
+int Flattener::MemberPath(int parent, std::string_view name)
+{
+    PathNode& p = m_paths[size_t(parent)];
+    std::vector<int>& children = p.children;
+    if (p.hint < children.size() && m_paths[size_t(children[p.hint])].name == name)
+        return children[p.hint++];
+    if (p.index) {
+        auto it = p.index->find(name);
+        if (it != p.index->end()) {
+            p.hint = uint32_t(std::find(children.begin(), children.end(), it->second) - children.begin()) + 1;
+            return it->second;
+        }
+    } else {
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (m_paths[size_t(children[i])].name == name) {
+                p.hint = uint32_t(i + 1);
+                return children[i];
+            }
+        }
+    }
+    PathNode child;
+    child.name = name;
+    child.path = p.path.empty() ? std::string(name) : p.path + "/" + std::string(name);
+    const int id = int(m_paths.size());
+    m_paths.push_back(std::move(child));
+    children.push_back(id);
+    p.hint = uint32_t(children.size());
+    if (children.size() > kIndexedChildren) {
+        if (!p.index) {
+            p.index = std::make_unique<std::unordered_map<std::string_view, int>>();
+            for (int c : children)
+                p.index->emplace(m_paths[size_t(c)].name, c);
+        } else {
+            p.index->emplace(m_paths[size_t(id)].name, id);
+        }
+    }
+    return id;
+}
+
+void Flattener::Extend(Row& row)
+{
+    const size_t columns = m_store.m_headers.size();
+    if (row.size() < columns)
+        row.resize(columns);
+}
+
+void Flattener::SetCell(Row& row, int column, const Cell& cell)
+{
+    Extend(row);
+    row[size_t(column)] = cell;
+    m_rowWritten = false;
+}
+
+void Flattener::Value(const JsonDocument& doc, uint32_t node, int path, Row& row)
+{
+    const JsonNode& n = doc.nodes[node];
+    switch (n.type) {
+    case JsonType::Invalid:
+        wxLogError("Invalid JSON Type\n");
+        return;
+    case JsonType::Array: {
+        Extend(row);
+        Array array = BeginArray(path, row);
+        for (uint32_t child = node + 1; child < n.end; child = doc.Next(child))
+            Element(array, doc, child);
+        EndArray(array);
+        return;
+    }
+    case JsonType::Object:
+        Extend(row);
+        Object(doc, node, path, row);
+        return;
+    default: {
+        const int column = KeyColumn(path);
+        SetCell(row, column, ScalarCell(n));
+        return;
+    }
+    }
+}
+
+void Flattener::Element(Array& array, const JsonDocument& doc, uint32_t node)
+{
+    if (array.column < 0) {
+        array.column = KeyColumn(array.path);
+        Extend(*array.row);
+    }
+    if (m_rowPool.size() <= m_depth)
+        m_rowPool.emplace_back();
+    Row& copy = m_rowPool[m_depth];
+    copy.assign(array.row->begin(), array.row->end());
+    Cell number;
+    number.kind = Cell::Index;
+    number.index = ++array.count;
+    copy[size_t(array.column)] = number;
+    m_rowWritten = false;
+    ++m_depth;
+    Value(doc, node, ElementPath(array.path), copy);
+    --m_depth;
+    if (!m_rowWritten)
+        Emit(copy);
+    m_rowWritten = true;
+}
+
+void Flattener::EndArray(Array& array)
+{
+    Extend(*array.row);
+}
+
+void Flattener::Object(const JsonDocument& doc, uint32_t node, int path, Row& row)
+{
+    const JsonNode& n = doc.nodes[node];
+    const size_t base = m_members.size();
+    const uint64_t visit = ++m_visit;
+    // A repeated member name: the last value wins, at the place of the first.
+    for (uint32_t key = node + 1; key < n.end; key = doc.Next(key + 1)) {
+        const int child = MemberPath(path, doc.nodes[key].Text());
+        PathNode& c = m_paths[size_t(child)];
+        if (c.stamp == visit) {
+            m_members[c.slot].value = key + 1;
+        } else {
+            c.stamp = visit;
+            c.slot = m_members.size();
+            m_members.push_back({child, key + 1});
+        }
+    }
+    const size_t end = m_members.size();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (size_t i = base; i < end; ++i) {
+            const Member m = m_members[i];
+            const JsonType type = doc.nodes[m.value].type;
+            const int kind = type == JsonType::Object ? 1 : type == JsonType::Array ? 2 : 0;
+            if (kind == pass)
+                Value(doc, m.value, m.path, row);
+        }
+    }
+    m_members.resize(base);
+}
+
+void Flattener::AppendCell(std::string& out, const Cell& cell)
+{
+    switch (cell.kind) {
+    case Cell::Empty:
+        break;
+    case Cell::Literal:
+        out.append(cell.text, cell.size);
+        break;
+    case Cell::Integer:
+    case Cell::Double:
+        NumberText::Append(out, std::string_view(cell.text, cell.size), cell.kind == Cell::Integer);
+        break;
+    case Cell::String:
+        if (m_stripTags)
+            ksFileCommon::QuoteCSVString(ksFileCommon::StripHTMLTags(std::string_view(cell.text, cell.size)), out);
+        else
+            ksFileCommon::QuoteCSVString(std::string_view(cell.text, cell.size), out);
+        break;
+    case Cell::Index: {
+        char buf[24];
+        char* p = buf + sizeof buf;
+        uint64_t v = cell.index;
+        do {
+            *--p = char('0' + v % 10);
+            v /= 10;
+        } while (v);
+        out.append(p, size_t(buf + sizeof buf - p));
+        break;
+    }
+    }
+}
+
+void Flattener::Emit(const Row& row)
+{
+    std::string& out = m_spool.Text();
+    const size_t columns = m_store.m_headers.size();
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (i)
+            out.push_back(',');
+        AppendCell(out, row[i]);
+    }
+    const size_t written = row.empty() ? 1 : row.size();
+    if (columns > written)
+        out.append(columns - written, ',');
+    out.push_back('\n');
+    m_spool.EndRow(uint32_t(std::max(columns, written)));
+}
+
+void Flattener::Finish(Row& top)
+{
+    if (!m_rowWritten && !top.empty())
+        Emit(top);
+    m_rowWritten = true;
+}

@@ -1,0 +1,104 @@
+// Flattener: turns JSON values into table rows.
+//
+// Columns are named by JSON paths: member names joined by "/", "[]" after an
+// array's key for its elements, "/" alone as the key of the top level. Every
+// array element yields a row that repeats the cells of its enclosing row and
+// carries the element's number; the members of an object are visited in
+// three passes (plain values, then objects, then arrays), so an element's
+// row holds all plain values of its enclosing objects.
+//
+// Paths are kept in a tree of PathNodes, so a member costs one lookup (most
+// often a single comparison, as records repeat their member order) instead
+// of building its path text. Rows are written to the RowSpool the moment
+// they are emitted.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "JsonDocument.h"
+
+class CSVStore;
+class RowSpool;
+
+struct Cell {
+    enum Kind : uint8_t { Empty, Literal, Integer, Double, String, Index };
+    union {
+        const char* text;
+        uint64_t index;
+    };
+    uint32_t size = 0;
+    Kind kind = Empty;
+
+    Cell() : text(nullptr) {}
+};
+using Row = std::vector<Cell>;
+
+class Flattener {
+public:
+    Flattener(CSVStore& store, RowSpool& spool, bool stripTags);
+    ~Flattener();
+
+    static constexpr int kRootPath = 0;
+
+    // Flattens one value (and everything below it) into `row`.
+    void Value(const JsonDocument& doc, uint32_t node, int path, Row& row);
+
+    // An array whose elements arrive one at a time.
+    struct Array {
+        int path;
+        Row* row;
+        int column = -1;
+        uint64_t count = 0;
+    };
+    Array BeginArray(int path, Row& row) { return Array{path, &row}; }
+    void Element(Array& array, const JsonDocument& doc, uint32_t node);
+    void EndArray(Array& array);
+
+    // Path of member `name` of the object at `parent`.
+    int MemberPath(int parent, std::string_view name);
+    // Pads `row` with empty cells up to the number of columns.
+    void Extend(Row& row);
+
+    // Emits the top-level row if cells were set since the last emission.
+    void Finish(Row& top);
+
+private:
+    struct PathNode {
+        std::string path;
+        std::string name;
+        int column = -1;
+        int elements = -1;
+        std::vector<int> children;
+        std::unique_ptr<std::unordered_map<std::string_view, int>> index;
+        uint32_t hint = 0;
+        uint64_t stamp = 0;
+        size_t slot = 0;
+    };
+    struct Member {
+        int path;
+        uint32_t value;
+    };
+
+    int KeyColumn(int path);
+    int ElementPath(int path);
+    void Object(const JsonDocument& doc, uint32_t node, int path, Row& row);
+    void SetCell(Row& row, int column, const Cell& cell);
+    void Emit(const Row& row);
+    void AppendCell(std::string& out, const Cell& cell);
+
+    CSVStore& m_store;
+    RowSpool& m_spool;
+    bool m_stripTags;
+    bool m_rowWritten = true;
+    std::deque<PathNode> m_paths;
+    std::vector<Member> m_members;
+    uint64_t m_visit = 0;
+    std::deque<Row> m_rowPool;  // one element row per array nesting level
+    size_t m_depth = 0;
+};

@@ -1,0 +1,179 @@
+#include "JsonLoader.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/log.h>
+
+#include "JsonReader.h"
+#include "MappedFile.h"
+
+namespace {
+// Values larger than this are walked piece by piece instead of being built.
+constexpr size_t kLargeValue = 8 << 20;
+
+void NotWellFormed()
+{
+    wxLogError("ERROR: the JSON document is not well-formed");
+}
+}  // namespace
+
+JsonLoader::JsonLoader(const char* data, size_t size, MappedFile* file)
+    : m_data(data), m_size(size), m_file(file)
+{
+}
+
+void JsonLoader::Release(const char* upTo)
+{
+    if (m_file)
+        m_file->Release(upTo);
+}
+
+bool JsonLoader::Report(const JsonReader& reader)
+{
+    if (!reader.HasErrors())
+        return true;
+    for (const JsonError& e : reader.Errors())
+        wxLogError("%s", wxString::FromUTF8(reader.Describe(e)));
+    NotWellFormed();
+    return false;
+}
+
+// After an error: the rest is only checked, to report what else is wrong.
+void JsonLoader::SkipRest(JsonReader& reader)
+{
+    while (!reader.Stopped() && reader.SkipToDocumentStart())
+        reader.ParseValue(nullptr);
+}
+
+JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top)
+{
+    JsonReader reader(m_data, m_data + m_size);
+    if (!reader.SkipToDocumentStart()) {
+        wxLogError("Cannot find a start object/array character");
+        NotWellFormed();
+        return Result::Failed;
+    }
+    const char* start = reader.Cursor();
+    if (*start == '[') {
+        const bool ok = StreamArray(reader, flattener, Flattener::kRootPath, top);
+        if (!ok) {
+            SkipRest(reader);
+            Report(reader);
+            return Result::Failed;
+        }
+        return reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
+    }
+    reader.ParseValue(nullptr);
+    const char* end = reader.Cursor();
+    if (reader.HasErrors()) {
+        SkipRest(reader);
+        Report(reader);
+        return Result::Failed;
+    }
+    if (reader.SkipToDocumentStart())
+        return Result::Lines;
+    Visit(start, end, flattener, Flattener::kRootPath, top);
+    return Result::Ok;
+}
+
+JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
+{
+    JsonReader reader(m_data, m_data + m_size);
+    Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);
+    bool failed = false;
+    while (!reader.Stopped() && reader.SkipToDocumentStart()) {
+        if (failed) {
+            reader.ParseValue(nullptr);
+            continue;
+        }
+        m_element.Clear();
+        reader.ParseValue(&m_element);
+        if (reader.HasErrors()) {
+            failed = true;
+            continue;
+        }
+        flattener.Element(lines, m_element, 0);
+        Release(reader.Cursor());
+    }
+    flattener.EndArray(lines);
+    return Report(reader) ? Result::Ok : Result::Failed;
+}
+
+// Reads the array at the reader's cursor one element at a time. False when
+// the reader found an error (nothing more is flattened then).
+bool JsonLoader::StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row)
+{
+    flattener.Extend(row);
+    Flattener::Array array = flattener.BeginArray(path, row);
+    reader.OpenContainer();
+    while (reader.NextInContainer(nullptr)) {
+        m_element.Clear();
+        reader.ParseValue(&m_element);
+        if (reader.HasErrors()) {
+            while (reader.NextInContainer(nullptr))
+                reader.ParseValue(nullptr);
+            return false;
+        }
+        flattener.Element(array, m_element, 0);
+        Release(reader.Cursor());
+    }
+    flattener.EndArray(array);
+    return !reader.HasErrors();
+}
+
+// Flattens the (already checked) value in [begin, end).
+void JsonLoader::Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row)
+{
+    JsonReader reader(begin, end);
+    const size_t size = size_t(end - begin);
+    if (size > kLargeValue && *begin == '[') {
+        StreamArray(reader, flattener, path, row);
+        return;
+    }
+    if (size > kLargeValue && *begin == '{') {
+        LazyObject(reader, flattener, path, row);
+        return;
+    }
+    JsonDocument doc;
+    reader.ParseValue(&doc);
+    if (doc.nodes.empty())
+        return;
+    flattener.Value(doc, 0, path, row);
+    // Cells of `row` may point at unescaped strings of this document.
+    m_kept.push_back(std::move(doc.arena));
+}
+
+// Walks a large object: lists its members with their extents, then visits
+// plain values, objects and arrays in turn, as the flattening requires.
+void JsonLoader::LazyObject(JsonReader& reader, Flattener& flattener, int path, Row& row)
+{
+    struct Member {
+        int path;
+        const char* begin;
+        const char* end;
+    };
+    std::vector<Member> members;
+    std::unordered_map<int, size_t> seen;
+    std::string name;
+    flattener.Extend(row);
+    reader.OpenContainer();
+    while (reader.NextInContainer(&name)) {
+        const char* begin = reader.Cursor();
+        reader.ParseValue(nullptr);
+        const int child = flattener.MemberPath(path, name);
+        auto [it, added] = seen.emplace(child, members.size());
+        if (added)
+            members.push_back({child, begin, reader.Cursor()});
+        else
+            members[it->second] = {child, begin, reader.Cursor()};  // the last value wins
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const Member& m : members) {
+            const int kind = *m.begin == '{' ? 1 : *m.begin == '[' ? 2 : 0;
+            if (kind == pass)
+                Visit(m.begin, m.end, flattener, m.path, row);
+        }
+    }
+}

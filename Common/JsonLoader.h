@@ -1,0 +1,47 @@
+// JsonLoader: reads a JSON text held in one buffer and feeds it to a
+// Flattener, in pieces where that keeps memory flat:
+//
+// - a top-level array is read one element at a time;
+// - several top-level values one after another (JSON Lines) are read one
+//   value at a time, as the elements of one top-level array;
+// - a top-level object is first checked as a whole; a large one is then
+//   walked member by member, its large arrays element by element.
+//
+// Reader errors are logged ("line L, column C: ...", then the not
+// well-formed message) and make the load fail.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+
+#include "Flattener.h"
+#include "JsonDocument.h"
+
+class JsonReader;
+class MappedFile;
+
+class JsonLoader {
+public:
+    enum class Result { Ok, Failed, Lines };
+
+    JsonLoader(const char* data, size_t size, MappedFile* file);
+
+    // Loads the document; Lines means it turned out to hold several
+    // top-level values: clear the store and call LoadLines.
+    Result Load(Flattener& flattener, Row& top);
+    Result LoadLines(Flattener& flattener, Row& top);
+
+private:
+    bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row);
+    void LazyObject(JsonReader& reader, Flattener& flattener, int path, Row& row);
+    void Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row);
+    bool Report(const JsonReader& reader);
+    void SkipRest(JsonReader& reader);
+    void Release(const char* upTo);
+
+    const char* m_data;
+    size_t m_size;
+    MappedFile* m_file;
+    JsonDocument m_element;          // one streamed element at a time
+    std::deque<StringArena> m_kept;  // strings that rows still point at
+};

@@ -1,0 +1,666 @@
+#include "JsonReader.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool StartsValue(char c)
+{
+    return c == '{' || c == '[' || c == '"' || c == '-' || IsDigit(c) || IsLetter(c);
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int ReadHex4(const char* p)
+{
+    int v = 0;
+    for (int i = 0; i < 4; ++i) {
+        int h = HexValue(p[i]);
+        if (h < 0)
+            return -1;
+        v = v * 16 + h;
+    }
+    return v;
+}
+
+// Length of the valid UTF-8 sequence at p (1 to 4), or 0 with `bad` set to
+// the number of bytes that form its maximal invalid prefix.
+size_t Utf8Sequence(const unsigned char* p, const unsigned char* end, size_t& bad)
+{
+    unsigned char c = p[0];
+    size_t need;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        need = 1;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        if (c == 0xE0)
+            lo = 0xA0;
+        else if (c == 0xED)
+            hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        if (c == 0xF0)
+            lo = 0x90;
+        else if (c == 0xF4)
+            hi = 0x8F;
+    } else {
+        bad = 1;
+        return 0;
+    }
+    for (size_t i = 1; i <= need; ++i) {
+        if (p + i >= end || p[i] < lo || p[i] > hi) {
+            bad = i;
+            return 0;
+        }
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    return need + 1;
+}
+
+char* PutUtf8(char* out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        *out++ = char(cp);
+    } else if (cp < 0x800) {
+        *out++ = char(0xC0 | (cp >> 6));
+        *out++ = char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *out++ = char(0xE0 | (cp >> 12));
+        *out++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = char(0x80 | (cp & 0x3F));
+    } else {
+        *out++ = char(0xF0 | (cp >> 18));
+        *out++ = char(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = char(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+// Bytes that end a plain run inside a string: '"', '\\' and non-ASCII.
+inline uint64_t SpecialBytes(uint64_t v)
+{
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    uint64_t q = v ^ (ones * '"');
+    uint64_t b = v ^ (ones * '\\');
+    return (((q - ones) & ~q) | ((b - ones) & ~b) | v) & highs;
+}
+
+// Advances p over bytes that are neither '"', '\\' nor non-ASCII.
+inline const char* SkipPlain(const char* p, const char* end)
+{
+    while (end - p >= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        uint64_t mask = SpecialBytes(v);
+        if (mask)
+            return p + (__builtin_ctzll(mask) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != '"' && *p != '\\' && !(*p & 0x80))
+        ++p;
+    return p;
+}
+
+// Writes the decoded form of a string body that holds escapes or invalid
+// UTF-8; returns the end of the written text. `out` has room for 3 bytes
+// per input byte.
+char* DecodeString(const char* p, const char* end, char* out)
+{
+    while (p < end) {
+        const char* run = SkipPlain(p, end);
+        std::memcpy(out, p, size_t(run - p));
+        out += run - p;
+        p = run;
+        if (p >= end)
+            break;
+        if (*p == '\\') {
+            char e = p[1];
+            p += 2;
+            switch (e) {
+            case 'b': *out++ = '\b'; break;
+            case 'f': *out++ = '\f'; break;
+            case 'n': *out++ = '\n'; break;
+            case 'r': *out++ = '\r'; break;
+            case 't': *out++ = '\t'; break;
+            case 'u': {
+                int cp = ReadHex4(p);
+                if (cp < 0) {  // reported by the scan; keep the text
+                    *out++ = '\\';
+                    *out++ = 'u';
+                    break;
+                }
+                p += 4;
+                uint32_t code = uint32_t(cp);
+                if (code >= 0xD800 && code <= 0xDBFF) {
+                    int low = (end - p >= 6 && p[0] == '\\' && p[1] == 'u') ? ReadHex4(p + 2) : -1;
+                    if (low >= 0xDC00 && low <= 0xDFFF) {
+                        code = 0x10000 + ((code - 0xD800) << 10) + (uint32_t(low) - 0xDC00);
+                        p += 6;
+                    } else {
+                        code = kReplacement;
+                    }
+                } else if (code >= 0xDC00 && code <= 0xDFFF) {
+                    code = kReplacement;
+                }
+                out = PutUtf8(out, code);
+                break;
+            }
+            default:  // '"', '\\', '/', or an invalid escape kept as written
+                *out++ = e;
+                break;
+            }
+            continue;
+        }
+        size_t bad = 0;
+        size_t len = Utf8Sequence(reinterpret_cast<const unsigned char*>(p),
+                                  reinterpret_cast<const unsigned char*>(end), bad);
+        if (len) {
+            std::memcpy(out, p, len);
+            out += len;
+            p += len;
+        } else {
+            out = PutUtf8(out, kReplacement);
+            p += bad;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+JsonReader::JsonReader(const char* begin, const char* end) : m_begin(begin), m_end(end), m_p(begin) {}
+
+void JsonReader::Error(const char* at, std::string what)
+{
+    if (m_errors.size() < kMaxErrors)
+        m_errors.push_back({size_t(at - m_begin), std::move(what)});
+    if (m_errors.size() >= kMaxErrors)
+        m_stopped = true;
+}
+
+bool JsonReader::SkipToDocumentStart()
+{
+    while (m_p < m_end && *m_p != '{' && *m_p != '[')
+        ++m_p;
+    return m_p < m_end;
+}
+
+void JsonReader::SkipBlanks()
+{
+    for (;;) {
+        while (m_p < m_end && IsBlank(*m_p))
+            ++m_p;
+        if (m_end - m_p < 2 || *m_p != '/')
+            return;
+        if (m_p[1] == '/') {
+            const void* nl = std::memchr(m_p, '\n', size_t(m_end - m_p));
+            m_p = nl ? static_cast<const char*>(nl) + 1 : m_end;
+        } else if (m_p[1] == '*') {
+            const char* close = nullptr;
+            for (const char* q = m_p + 2; q + 1 < m_end; ++q) {
+                q = static_cast<const char*>(std::memchr(q, '*', size_t(m_end - q)));
+                if (!q || q + 1 >= m_end)
+                    break;
+                if (q[1] == '/') {
+                    close = q;
+                    break;
+                }
+            }
+            if (!close) {
+                Error(m_p, "comment not closed at the end of the input");
+                m_p = m_end;
+                return;
+            }
+            m_p = close + 2;
+        } else {
+            return;
+        }
+    }
+}
+
+void JsonReader::AddNode(JsonDocument* doc, const JsonNode& node)
+{
+    if (doc)
+        doc->nodes.push_back(node);
+}
+
+bool JsonReader::Open(JsonDocument* doc)
+{
+    if (m_stack.size() >= kMaxDepth) {
+        Error(m_p, "nesting is deeper than " + std::to_string(kMaxDepth) + " levels");
+        m_stopped = true;
+        return false;
+    }
+    const bool object = *m_p == '{';
+    int64_t index = -1;
+    if (doc) {
+        index = int64_t(doc->nodes.size());
+        JsonNode n;
+        n.type = object ? JsonType::Object : JsonType::Array;
+        n.end = 0;
+        doc->nodes.push_back(n);
+    }
+    m_stack.push_back({index, 0, object, true});
+    ++m_p;
+    return true;
+}
+
+void JsonReader::Close(JsonDocument* doc)
+{
+    const Frame& f = m_stack.back();
+    if (doc && f.node >= 0) {
+        JsonNode& n = doc->nodes[size_t(f.node)];
+        n.size = f.count;
+        n.end = uint32_t(doc->nodes.size());
+    }
+    m_stack.pop_back();
+}
+
+int64_t JsonReader::ParseValue(JsonDocument* doc)
+{
+    if (m_stopped)
+        return -1;
+    SkipBlanks();
+    const int64_t first = doc ? int64_t(doc->nodes.size()) : -1;
+    const size_t base = m_stack.size();
+    if (!AtEnd() && (*m_p == '{' || *m_p == '[')) {
+        if (!Open(doc))
+            return -1;
+    } else {
+        ParseScalar(doc);
+        return first;
+    }
+    while (m_stack.size() > base && !m_stopped) {
+        if (!Step(m_stack.back(), nullptr, doc)) {
+            Close(doc);
+            continue;
+        }
+        ++m_stack.back().count;
+        if (*m_p == '{' || *m_p == '[')
+            Open(doc);
+        else
+            ParseScalar(doc);
+    }
+    if (m_stack.size() > base)
+        m_stack.resize(base);  // stopped: the value is abandoned
+    return first;
+}
+
+bool JsonReader::Step(Frame& frame, std::string* memberName, JsonDocument* doc)
+{
+    return frame.object ? StepObject(frame, memberName, doc) : StepArray(frame);
+}
+
+bool JsonReader::StepArray(Frame& f)
+{
+    for (;;) {
+        SkipBlanks();
+        if (AtEnd() || m_stopped)
+            return false;  // an array left open at the end is tolerated
+        const char c = *m_p;
+        if (f.first) {
+            f.first = false;
+            if (c == ']') {
+                ++m_p;
+                return false;
+            }
+            return true;
+        }
+        if (c == ']') {
+            ++m_p;
+            return false;
+        }
+        if (c == ',') {
+            ++m_p;
+            SkipBlanks();
+            if (AtEnd()) {
+                Error(m_p, "expected a value at the end of the input");
+                return false;
+            }
+            if (*m_p == ']') {
+                Error(m_p, "expected a value before ']'");
+                ++m_p;
+                return false;
+            }
+            return true;
+        }
+        Error(m_p, "expected ',' or ']'");
+        if (m_stopped)
+            return false;
+        if (StartsValue(c))
+            return true;  // a missing comma
+        ++m_p;
+    }
+}
+
+bool JsonReader::StepObject(Frame& f, std::string* memberName, JsonDocument* doc)
+{
+    for (;;) {
+        SkipBlanks();
+        if (AtEnd() || m_stopped)
+            return false;  // an object left open at the end is tolerated
+        const char c = *m_p;
+        if (f.first) {
+            f.first = false;
+            if (c == '}') {
+                ++m_p;
+                return false;
+            }
+        } else if (c == '}') {
+            ++m_p;
+            return false;
+        } else if (c == ',') {
+            ++m_p;
+            SkipBlanks();
+            if (AtEnd()) {
+                Error(m_p, "expected a member name at the end of the input");
+                return false;
+            }
+            if (*m_p == '}') {
+                Error(m_p, "expected a member name before '}'");
+                ++m_p;
+                return false;
+            }
+        } else {
+            Error(m_p, "expected ',' or '}'");
+            if (m_stopped)
+                return false;
+            if (c != '"') {
+                ++m_p;
+                continue;
+            }
+        }
+        if (ReadMemberName(memberName, doc))
+            return true;
+        if (m_stopped)
+            return false;
+    }
+}
+
+// Reads `"name" :` and leaves the cursor at the member's value. False when
+// no member could be made of the text (the caller goes on looking).
+bool JsonReader::ReadMemberName(std::string* name, JsonDocument* doc)
+{
+    if (*m_p == '"') {
+        JsonNode key;
+        key.type = JsonType::String;
+        if (!ParseString(doc, &key, name))
+            return false;
+        AddNode(doc, key);
+    } else {
+        Error(m_p, "expected a member name in double quotes");
+        if (m_stopped)
+            return false;
+        while (m_p < m_end && !IsBlank(*m_p) && !std::strchr("\":,{}[]", *m_p))
+            ++m_p;
+        SkipBlanks();
+        if (AtEnd() || *m_p != ':')
+            return false;
+        JsonNode key;
+        key.type = JsonType::String;
+        key.text = m_p;
+        AddNode(doc, key);
+        if (name)
+            name->clear();
+    }
+    SkipBlanks();
+    if (!AtEnd() && *m_p == ':')
+        ++m_p;
+    else
+        Error(m_p, "expected ':' after a member name");
+    SkipBlanks();
+    return true;
+}
+
+bool JsonReader::ParseString(JsonDocument* doc, JsonNode* node, std::string* copy)
+{
+    const char* open = m_p;
+    const char* body = m_p + 1;
+    const char* p = body;
+    bool decode = false;
+    const bool checkUtf8 = doc || copy;
+    for (;;) {
+        p = SkipPlain(p, m_end);
+        if (p >= m_end) {
+            Error(open, "string not closed at the end of the input");
+            m_p = m_end;
+            return false;
+        }
+        const char c = *p;
+        if (c == '"')
+            break;
+        if (c == '\\') {
+            decode = true;
+            const char e = p + 1 < m_end ? p[1] : '\0';
+            if (e == 'u') {
+                if (m_end - p < 6 || ReadHex4(p + 2) < 0)
+                    Error(p, "invalid \\u escape: expected four hexadecimal digits");
+                p += 2;
+            } else if (e && std::strchr("\"\\/bfnrt", e)) {
+                p += 2;
+            } else {
+                Error(p, "invalid escape sequence");
+                p += (p + 1 < m_end) ? 2 : 1;
+            }
+            if (m_stopped) {
+                m_p = m_end;
+                return false;
+            }
+            continue;
+        }
+        // Non-ASCII: valid UTF-8 stays as it is, anything else is repaired.
+        if (!checkUtf8) {
+            ++p;
+            continue;
+        }
+        size_t bad = 0;
+        size_t len = Utf8Sequence(reinterpret_cast<const unsigned char*>(p),
+                                  reinterpret_cast<const unsigned char*>(m_end), bad);
+        if (len) {
+            p += len;
+        } else {
+            decode = true;
+            p += bad;
+        }
+    }
+    m_p = p + 1;
+    const size_t raw = size_t(p - body);
+    if (!decode) {
+        node->text = body;
+        node->size = uint32_t(raw);
+        if (copy)
+            copy->assign(body, raw);
+        return true;
+    }
+    if (doc) {
+        char* out = doc->arena.Allocate(raw * 3);
+        char* stop = DecodeString(body, p, out);
+        doc->arena.Trim(raw * 3 - size_t(stop - out));
+        node->text = out;
+        node->size = uint32_t(stop - out);
+    }
+    if (copy) {
+        copy->resize(raw * 3);
+        char* stop = DecodeString(body, p, copy->data());
+        copy->resize(size_t(stop - copy->data()));
+    }
+    return true;
+}
+
+void JsonReader::ParseNumber(JsonDocument* doc)
+{
+    const char* start = m_p;
+    const char* p = m_p;
+    bool integer = true;
+    bool ok = true;
+    if (*p == '-')
+        ++p;
+    if (p < m_end && *p == '0') {
+        ++p;
+    } else if (p < m_end && IsDigit(*p)) {
+        while (p < m_end && IsDigit(*p))
+            ++p;
+    } else {
+        ok = false;
+    }
+    if (ok && p < m_end && *p == '.') {
+        integer = false;
+        ++p;
+        if (p >= m_end || !IsDigit(*p))
+            ok = false;
+        while (p < m_end && IsDigit(*p))
+            ++p;
+    }
+    if (ok && p < m_end && (*p == 'e' || *p == 'E')) {
+        integer = false;
+        ++p;
+        if (p < m_end && (*p == '+' || *p == '-'))
+            ++p;
+        if (p >= m_end || !IsDigit(*p))
+            ok = false;
+        while (p < m_end && IsDigit(*p))
+            ++p;
+    }
+    if (ok && p < m_end && (IsDigit(*p) || IsLetter(*p) || *p == '.'))
+        ok = false;
+    JsonNode n;
+    if (ok) {
+        n.type = JsonType::Number;
+        n.flags = integer ? JsonNode::kInteger : 0;
+        n.text = start;
+        n.size = uint32_t(p - start);
+    } else {
+        while (p < m_end && (IsDigit(*p) || IsLetter(*p) || *p == '.' || *p == '+' || *p == '-'))
+            ++p;
+        Error(start, "invalid number '" + std::string(start, size_t(std::min<ptrdiff_t>(p - start, 40))) + "'");
+        n.type = JsonType::Null;
+    }
+    m_p = p;
+    AddNode(doc, n);
+}
+
+void JsonReader::ParseLiteral(JsonDocument* doc)
+{
+    const char* start = m_p;
+    const char* p = m_p;
+    while (p < m_end && (IsLetter(*p) || IsDigit(*p) || *p == '_'))
+        ++p;
+    std::string word(start, size_t(p - start));
+    std::string lower = word;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    JsonNode n;
+    if (lower == "true" || lower == "false") {
+        n.type = JsonType::Bool;
+        n.flags = lower == "true" ? JsonNode::kTrue : 0;
+    } else if (lower == "null") {
+        n.type = JsonType::Null;
+    } else {
+        if (word.size() > 40)
+            word.resize(40);
+        Error(start, "expected a value, found '" + word + "'");
+        n.type = JsonType::Null;
+    }
+    m_p = p;
+    AddNode(doc, n);
+}
+
+void JsonReader::ParseScalar(JsonDocument* doc)
+{
+    if (AtEnd()) {
+        Error(m_p, "expected a value at the end of the input");
+        AddNode(doc, JsonNode{});
+        return;
+    }
+    const char c = *m_p;
+    if (c == '"') {
+        JsonNode n;
+        n.type = JsonType::String;
+        if (!ParseString(doc, &n, nullptr))
+            n = JsonNode{};
+        AddNode(doc, n);
+    } else if (c == '-' || IsDigit(c)) {
+        ParseNumber(doc);
+    } else if (IsLetter(c)) {
+        ParseLiteral(doc);
+    } else {
+        Error(m_p, "expected a value");
+        // A closing bracket is left for its container; anything else is passed over.
+        if (c != '}' && c != ']' && c != ',')
+            ++m_p;
+        JsonNode n;
+        n.type = JsonType::Null;
+        AddNode(doc, n);
+    }
+}
+
+bool JsonReader::OpenContainer()
+{
+    SkipBlanks();
+    if (AtEnd() || (*m_p != '{' && *m_p != '['))
+        return false;
+    return Open(nullptr);
+}
+
+bool JsonReader::NextInContainer(std::string* memberName)
+{
+    if (m_stack.empty())
+        return false;
+    if (!m_stopped && Step(m_stack.back(), memberName, nullptr)) {
+        ++m_stack.back().count;
+        return true;
+    }
+    m_stack.pop_back();
+    return false;
+}
+
+std::string JsonReader::Describe(const JsonError& error) const
+{
+    const char* at = m_begin + error.offset;
+    size_t line = 1;
+    const char* lineStart = m_begin;
+    for (const char* p = m_begin; p < at;) {
+        const void* nl = std::memchr(p, '\n', size_t(at - p));
+        if (!nl)
+            break;
+        ++line;
+        p = lineStart = static_cast<const char*>(nl) + 1;
+    }
+    size_t column = 1;
+    for (const char* p = lineStart; p < at; ++p)
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80)
+            ++column;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + error.what;
+}

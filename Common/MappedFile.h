@@ -1,0 +1,33 @@
+// MappedFile: a read-only view of a whole file.
+//
+// Pages the reader has passed can be given back (Release), so reading a
+// file of any size front to back keeps only a window of it in memory. Pages
+// given back are read in again if touched later, so the view stays whole.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class MappedFile {
+public:
+    enum class Status { Ok, NotAFile, OpenFailed, MapFailed };
+
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    Status Open(const std::string& path);
+
+    const char* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
+
+    // Gives back the pages wholly before `upTo` once enough have been read.
+    void Release(const char* upTo);
+
+private:
+    const char* m_data = "";
+    size_t m_size = 0;
+    bool m_mapped = false;
+    size_t m_released = 0;
+};

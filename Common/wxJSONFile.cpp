@@ -1,0 +1,55 @@
+#include "wxJSONFile.h"
+
+#include <memory>
+
+#include <wx/log.h>
+#include <wx/stream.h>
+
+#include "JsonReader.h"
+#include "wxJSONValue.h"
+
+bool wxJSONFile::LoadFromFile(wxInputStream& stream, wxJSONValue& value)
+{
+    value = wxJSONValue();
+    if (!stream.IsOk()) {
+        wxLogError("JSON file input stream error!");
+        return false;
+    }
+    auto doc = std::make_shared<JsonDocument>();
+    std::string& text = doc->ownedText;
+    char chunk[65536];
+    for (;;) {
+        stream.Read(chunk, sizeof chunk);
+        const size_t n = stream.LastRead();
+        if (n == 0)
+            break;
+        text.append(chunk, n);
+    }
+
+    JsonReader reader(text.data(), text.data() + text.size());
+    if (!reader.SkipToDocumentStart()) {
+        wxLogError("Cannot find a start object/array character");
+        wxLogError("ERROR: the JSON document is not well-formed");
+        return false;
+    }
+    // Node 0 stays free for the array that holds several top-level values.
+    doc->nodes.emplace_back();
+    uint32_t values = 0;
+    do {
+        reader.ParseValue(doc.get());
+        ++values;
+    } while (!reader.Stopped() && reader.SkipToDocumentStart());
+
+    if (reader.HasErrors()) {
+        for (const JsonError& e : reader.Errors())
+            wxLogError("%s", wxString::FromUTF8(reader.Describe(e)));
+        wxLogError("ERROR: the JSON document is not well-formed");
+        return false;
+    }
+    JsonNode& wrapper = doc->nodes[0];
+    wrapper.type = JsonType::Array;
+    wrapper.size = values;
+    wrapper.end = uint32_t(doc->nodes.size());
+    value = wxJSONValue(std::move(doc), values == 1 ? 1 : 0);
+    return true;
+}

@@ -1,0 +1,163 @@
+// Loading and saving real files: messages, the atomic save, and the public
+// JSON parsing test suite.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/wfstream.h>
+
+#include "CSVStore.h"
+#include "TestSupport.h"
+#include "wxJSONFile.h"
+#include "wxJSONValue.h"
+
+namespace {
+
+std::vector<std::string> ListFolder(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+class FileTest : public ::testing::Test {
+protected:
+    std::string dir = MakeTempDir();
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+};
+
+TEST_F(FileTest, ConvertsAFileAndReplacesAnExistingOutput)
+{
+    WriteFile(dir + "/in.json", R"([{"a":1},{"a":2}])");
+    WriteFile(dir + "/out.csv", "old content");
+    chmod((dir + "/out.csv").c_str(), 0640);
+    CSVStore store;
+    LogCapture log;
+    ASSERT_TRUE(store.LoadJSONFile(dir + "/in.json", false));
+    store.SimplifyHeaders();
+    ASSERT_TRUE(store.SaveCSVFile(dir + "/out.csv"));
+    EXPECT_EQ(ReadFile(dir + "/out.csv"), "\xEF\xBB\xBF\"root\",\"a\"\n1,1\n2,2\n");
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/out.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file keeps its permissions
+    EXPECT_EQ(ListFolder(dir).size(), 2u);  // no temporary file left
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(FileTest, MissingFileAndFolderAsInput)
+{
+    CSVStore store;
+    for (const std::string& path : {dir + "/missing.json", dir}) {
+        LogCapture log;
+        EXPECT_FALSE(store.LoadJSONFile(path, false));
+        EXPECT_EQ(log.messages, std::vector<std::string>{"Error - File not found:\n" + path});
+    }
+}
+
+TEST_F(FileTest, UnreadableSpecialFilesFailWithoutHanging)
+{
+    const std::string fifo = dir + "/pipe.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        CSVStore store;
+        LogCapture log;
+        EXPECT_FALSE(store.LoadJSONFile(path, false));
+        ASSERT_FALSE(log.messages.empty());
+    }
+}
+
+TEST_F(FileTest, MalformedFileReportsThenNamesTheFile)
+{
+    WriteFile(dir + "/bad.json", "{\"a\" 1}");
+    CSVStore store;
+    LogCapture log;
+    EXPECT_FALSE(store.LoadJSONFile(dir + "/bad.json", false));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"line 1, column 6: expected ':' after a member name",
+                                                      "ERROR: the JSON document is not well-formed",
+                                                      "Error Reading JSON File:\n" + dir + "/bad.json"}));
+    EXPECT_FALSE(store.m_hasData);
+}
+
+TEST_F(FileTest, SaveFailuresLeaveNothingBehind)
+{
+    CSVStore store;
+    ASSERT_TRUE(store.LoadJSONText(R"({"a":1})", false));
+    mkdir((dir + "/taken.csv").c_str(), 0755);
+    for (const std::string& target : {dir + "/no/such/folder/out.csv", dir + "/taken.csv"}) {
+        LogCapture log;
+        EXPECT_FALSE(store.SaveCSVFile(target));
+        EXPECT_EQ(log.messages, std::vector<std::string>{"Error - Failed to open file:\n" + target});
+    }
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"taken.csv"});
+}
+
+TEST_F(FileTest, NothingToSaveCreatesNoFile)
+{
+    CSVStore store;
+    ASSERT_TRUE(store.LoadJSONText("[]", false));
+    LogCapture log;
+    EXPECT_FALSE(store.SaveCSVFile(dir + "/out.csv"));
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_TRUE(ListFolder(dir).empty());
+}
+
+TEST_F(FileTest, OutputMayReplaceItsOwnInput)
+{
+    WriteFile(dir + "/data.csv", R"({"k":"v"})");
+    CSVStore store;
+    ASSERT_TRUE(store.LoadJSONFile(dir + "/data.csv", false));
+    ASSERT_TRUE(store.SaveCSVFile(dir + "/data.csv"));
+    EXPECT_EQ(ReadFile(dir + "/data.csv"), "\xEF\xBB\xBF\"k\"\n\"v\"\n");
+}
+
+TEST_F(FileTest, LoadFromFileBuildsTheSameTable)
+{
+    WriteFile(dir + "/in.json", "{\"id\":7,\"tags\":[\"x\",\"y\"],\"id\":8}\n");
+    wxFFileInputStream stream(dir + "/in.json", "rb");
+    wxJSONValue value;
+    ASSERT_TRUE(wxJSONFile::LoadFromFile(stream, value));
+    ASSERT_TRUE(value.IsObject());
+    EXPECT_EQ(value.GetMemberNames(), (std::vector<std::string>{"id", "tags"}));
+    EXPECT_EQ(value.Size(), 2u);
+    EXPECT_EQ(value.ItemAt("id").AsString(), "8");
+    EXPECT_EQ(value.ItemAt("tags").ItemAt(size_t(1)).AsString(), "y");
+    CSVStore store;
+    ASSERT_TRUE(store.LoadJSONValue(value, false));
+    EXPECT_EQ(store.CSVText(), "\xEF\xBB\xBF\"id\",\"tags\",\"tags[]\"\n8,1,\"x\"\n8,2,\"y\"\n");
+}
+
+// Every document of the public parsing suite: no crash, no hang; every
+// valid one whose top level is an object or an array converts.
+TEST(JsonTestSuite, EveryFileLoadsOrFailsCleanly)
+{
+    const std::string dir = JSON_TEST_SUITE_DIR;
+    std::vector<std::string> files = ListFolder(dir);
+    ASSERT_GT(files.size(), 300u);
+    for (const std::string& name : files) {
+        const std::string text = ReadFile(dir + "/" + name);
+        size_t first = text.find_first_not_of(" \t\r\n");
+        const bool container = first != std::string::npos && (text[first] == '[' || text[first] == '{');
+        CSVStore store;
+        LogCapture log;
+        const bool loaded = store.LoadJSONFile(dir + "/" + name, false);
+        if (name[0] == 'y' && container) {
+            EXPECT_TRUE(loaded) << name << ": " << (log.messages.empty() ? "" : log.messages[0]);
+        }
+        if (loaded && store.m_hasData) {
+            store.SimplifyHeaders();
+            EXPECT_FALSE(store.CSVText().empty()) << name;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Malformed input: which errors are reported, where, and in what order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+const std::string kNotWellFormed = "ERROR: the JSON document is not well-formed";
+const std::string kReadError = "Error Reading JSON File:\nmem.json";
+
+struct ErrorCase {
+    const char* name;
+    std::string json;
+    std::vector<std::string> errors;  // the reader's own lines, before the two closing messages
+};
+
+class ReaderErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ReaderErrorTest, LogsErrorsThenNotWellFormed)
+{
+    const ErrorCase& c = GetParam();
+    Conversion result = Convert(c.json);
+    EXPECT_FALSE(result.loaded);
+    EXPECT_FALSE(result.hasData);
+    std::vector<std::string> expected = c.errors;
+    expected.push_back(kNotWellFormed);
+    expected.push_back(kReadError);
+    EXPECT_EQ(result.log, expected);
+}
+
+const ErrorCase kErrors[] = {
+    {"EmptyText", "", {"Cannot find a start object/array character"}},
+    {"OnlyANumber", "42", {"Cannot find a start object/array character"}},
+    {"OnlyAString", "\"text\"", {"Cannot find a start object/array character"}},
+    {"MissingColon", R"({"a" 1})", {"line 1, column 6: expected ':' after a member name"}},
+    {"MissingComma", R"({"a":1 "b":2})", {"line 1, column 8: expected ',' or '}'"}},
+    {"EmptyElement", "[1,,2]", {"line 1, column 4: expected a value"}},
+    {"TrailingComma", "[1,2,]", {"line 1, column 6: expected a value before ']'"}},
+    {"PositionOnLaterLine", "{\n  \"a\": 1,\n  \"b\" 2\n}", {"line 3, column 7: expected ':' after a member name"}},
+    {"ColumnCountsCharacters", "[\"\xC3\xA9\xC3\xA9\" x]", {"line 1, column 7: expected ',' or ']'",
+                                                           "line 1, column 7: expected a value, found 'x'"}},
+    {"InvalidEscape", R"(["\x"])", {"line 1, column 3: invalid escape sequence"}},
+    {"ShortUnicodeEscape", R"(["\u12"])", {"line 1, column 3: invalid \\u escape: expected four hexadecimal digits"}},
+    {"UnknownWord", "[tru]", {"line 1, column 2: expected a value, found 'tru'"}},
+    {"LeadingZero", "[01]", {"line 1, column 2: invalid number '01'"}},
+    {"UnquotedName", "{a:1}", {"line 1, column 2: expected a member name in double quotes"}},
+    {"StringLeftOpen", "[\"abc", {"line 1, column 2: string not closed at the end of the input"}},
+    {"CommentLeftOpen", "[1 /* x", {"line 1, column 4: comment not closed at the end of the input"}},
+    {"ErrorInsideStreamedElement", "[{\"a\":1},{\"a\" 2},{\"a\":3}, x]",
+     {"line 1, column 15: expected ':' after a member name", "line 1, column 27: expected a value, found 'x'"}},
+    {"ErrorInJsonLines", "{\"a\":1}\n{\"a\":,}\n", {"line 2, column 6: expected a value",
+                                                       "line 2, column 7: expected a member name before '}'"}},
+    {"TooDeep", std::string(5000, '['), {"line 1, column 4001: nesting is deeper than 4000 levels"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ReaderErrorTest, ::testing::ValuesIn(kErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReaderErrors, CollectsAtMostThirtyErrors)
+{
+    std::string json = "[";
+    for (int i = 0; i < 50; ++i)
+        json += "x,";
+    json += "1]";
+    Conversion result = Convert(json);
+    ASSERT_EQ(result.log.size(), 32u);
+    EXPECT_EQ(result.log[0], "line 1, column 2: expected a value, found 'x'");
+    EXPECT_EQ(result.log[29], "line 1, column 60: expected a value, found 'x'");
+    EXPECT_EQ(result.log[30], kNotWellFormed);
+}
+
+TEST(ReaderErrors, HundredThousandLevelsFailCleanly)
+{
+    Conversion result = Convert(std::string(100000, '[') + std::string(100000, ']'));
+    EXPECT_FALSE(result.loaded);
+    ASSERT_FALSE(result.log.empty());
+    EXPECT_NE(result.log[0].find("nesting is deeper"), std::string::npos);
+}
+
+}  // namespace

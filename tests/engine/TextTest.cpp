@@ -1,0 +1,111 @@
+// Cell text: quoting, tag stripping, number text and the row spool.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ByteSink.h"
+#include "NumberText.h"
+#include "RowSpool.h"
+#include "kwxFileCommon.h"
+
+namespace {
+
+TEST(QuoteCSVString, QuotedForm)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "\"\""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"l1\r\nl2\r\n", "\"l1\nl2\n\""},
+        {"a\rb\n", "\"a\rb\n\""},
+        {" pad ", "\" pad \""},
+        {"\r\r\n\"", "\"\r\n\"\"\""},
+    };
+    for (const auto& [text, quoted] : cases) {
+        std::string out;
+        ksFileCommon::QuoteCSVString(text, out);
+        EXPECT_EQ(out, quoted) << text;
+        EXPECT_EQ(ksFileCommon::QuoteCSVString(wxString::FromUTF8(text)).utf8_string(), quoted) << text;
+    }
+}
+
+TEST(StripHTMLTags, RemovesTagsAndFoldsLineFeeds)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"<b>bold</b> and plain", "bold and plain"},
+        {"no tags at all", "no tags at all"},
+        {"\n\nfirst\n\n\nsecond", "first\nsecond"},
+        {"keep <this and the rest", "keep "},
+        {"a > b", "a > b"},
+        {"<p>\nline", "line"},
+        {"", ""},
+        {"<a><b></b></a>", ""},
+        {"x\n\n\ny", "x\ny"},
+        {"x\r\n\r\ny", "x\r\n\r\ny"},
+        {"&amp; \t<i>i</i>", "&amp; \ti"},
+    };
+    for (const auto& [text, stripped] : cases) {
+        EXPECT_EQ(ksFileCommon::StripHTMLTags(std::string_view(text)), stripped) << text;
+        wxString wide = wxString::FromUTF8(text);
+        ksFileCommon::StripHTMLTags(wide);
+        EXPECT_EQ(wide.utf8_string(), stripped) << text;
+    }
+}
+
+TEST(NumberText, FormsOfNumbers)
+{
+    const struct {
+        const char* text;
+        bool integer;
+        const char* expected;
+    } cases[] = {
+        {"0", true, "0"},
+        {"-0", true, "0"},
+        {"-17", true, "-17"},
+        {"123456789012345678901234567890", true, "123456789012345678901234567890"},
+        {"0.1", false, "0.1"},
+        {"1.0", false, "1"},
+        {"-0.0", false, "-0"},
+        {"1e+100", false, "1e+100"},
+        {"1E5", false, "100000"},
+        {"1e10", false, "1e+10"},
+        {"12345678901.0", false, "12345678901"},
+        {"1.5e10", false, "1.5e+10"},
+        {"0.0001", false, "0.0001"},
+        {"0.00001", false, "1e-05"},
+        {"123.4500", false, "123.45"},
+        {"3.141592653589793", false, "3.141592653589793"},
+        {"0.30000000000000004", false, "0.30000000000000004"},
+        {"1.00000000001", false, "1.00000000001"},
+        {"1.7976931348623157e308", false, "1.7976931348623157e+308"},
+        {"1e400", false, "1e400"},
+        {"-1e400", false, "-1e400"},
+        {"4.9e-324", false, "4.9e-324"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberText::Format(c.text, c.integer), c.expected) << c.text;
+}
+
+// Lines narrower than the final table get their missing cells, also when
+// they went through the temporary file and hold quoted line feeds.
+TEST(RowSpool, WidensNarrowLinesAcrossTheTemporaryFile)
+{
+    RowSpool spool(16);
+    std::string expected;
+    for (int i = 0; i < 200; ++i) {
+        const uint32_t cells = i < 70 ? 2 : i < 150 ? 3 : 4;
+        std::string line = std::to_string(i) + ",\"a\nb,\"\"c\"\"\"" + std::string(cells - 2, ',');
+        spool.Text() += line + "\n";
+        spool.EndRow(cells);
+        expected += line + std::string(4 - cells, ',') + "\n";
+    }
+    StringSink sink;
+    ASSERT_TRUE(spool.CopyTo(sink, 4));
+    EXPECT_EQ(sink.text, expected);
+    EXPECT_EQ(spool.RowCount(), 200u);
+    StringSink again;  // the spool can be written twice
+    ASSERT_TRUE(spool.CopyTo(again, 4));
+    EXPECT_EQ(again.text, expected);
+}
+
+}  // namespace
