@@ -1,14 +1,20 @@
 #include "MainFrame.h"
 
+#include <wx/filename.h>
+#include <wx/generic/progdlgg.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/statbox.h>
 #include <wx/valgen.h>
 
 #include "AboutDialog.h"
+#include "BatchConverter.h"
+#include "FileDropTarget.h"
 #include "MainApp.h"
 #include "ProgramImages.h"
+#include "ProgressBatchDialogs.h"
 #include "SelectionRules.h"
+#include "kwxFileCommon.h"
 
 // Drawn in this order so that the two header choices are consecutive, as the
 // radio range binding below needs.
@@ -74,6 +80,7 @@ MainFrame::MainFrame()
     m_simpleHeaders = true;
     m_simpleHeadersRadio->SetValue(true);
     SetIcon(ProgramIcon("programicon"));
+    EnableFileDrop();
 }
 
 void MainFrame::CreateMenuBar()
@@ -234,6 +241,12 @@ void MainFrame::OnCharHook(wxKeyEvent& event)
 void MainFrame::OnShow(wxShowEvent& event)
 {
     if (event.IsShown()) {
+        // GTK knows the menu bar's real height only now; fit again so the
+        // bottom row is not cut off.
+        const wxSize before = GetSize();
+        Fit();
+        if (GetSize() != before)
+            Centre(wxBOTH);
         Raise();
         Refresh(true);
     }
@@ -242,18 +255,116 @@ void MainFrame::OnShow(wxShowEvent& event)
 
 // --- Selection and batch handlers
 
+namespace {
+
+const wxString kInputFilter = "JSON Files (*.json)|*.json|All Files (*.*)|*.*||";
+
+// Progress dialog of a batch: Cancel, application-modal, times shown.
+constexpr long kProgressStyle = wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME |
+                                wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME;
+
+}  // namespace
+
+// After a pick (or a drop): the list, its count in the group label, and the
+// output folder when none is set yet. Without a choice only the label.
+void MainFrame::ShowChosenFiles(bool chosen)
+{
+    if (chosen) {
+        wxString text;
+        for (const wxString& path : m_inputFiles)
+            text << path << "\n";
+        m_inputFilesText->ChangeValue(text);
+        if (m_outputFolder.empty()) {
+            m_outputFolder = m_inputFolder;
+            m_outputFolderText->ChangeValue(m_outputFolder);
+        }
+    }
+    if (wxWindow* group = FindWindow(ID_INPUT_GROUP))
+        group->SetLabel(SelectionRules::InputGroupLabel(m_inputFiles.size()));
+}
+
 void MainFrame::OnInputFiles(wxCommandEvent&)
 {
+    TransferDataFromWindow();
+    m_inputFiles.Empty();
+    m_inputFilesText->ChangeValue(wxString());
+    if (m_inputFolder.empty())
+        m_inputFolder = wxFileName::GetCwd();
+    m_inputFolder = ksFileCommon::GetExistingFolder(m_inputFolder);
+    const int result = ksFileCommon::SelectInputFiles(this, m_inputFolder, kInputFilter,
+                                                      m_inputFiles, "Select JSON Files...", true);
+    ShowChosenFiles(result == wxID_OK);
+}
+
+// Dropped files replace the selection as a pick of them would. Folders are
+// passed over; a drop of nothing else changes nothing.
+bool MainFrame::TakeDroppedFiles(const wxArrayString& files)
+{
+    wxArrayString dropped;
+    for (const wxString& file : files)
+        if (wxFileName::FileExists(file))
+            dropped.Add(file);
+    if (dropped.empty())
+        return false;
+    m_inputFolder = ksFileCommon::GetFolderFromPath(dropped[0]);
+    dropped.Sort();
+    m_inputFiles = dropped;
+    ShowChosenFiles(true);
+    return true;
+}
+
+void MainFrame::EnableFileDrop()
+{
+    // The text fields take drops themselves, so each gets a target too.
+    for (wxWindow* window : {static_cast<wxWindow*>(m_panel),
+                             static_cast<wxWindow*>(m_inputFilesText),
+                             static_cast<wxWindow*>(m_outputFolderText)})
+        window->SetDropTarget(new FileDropTarget(
+            [this](const wxArrayString& files) { return TakeDroppedFiles(files); }));
 }
 
 void MainFrame::OnOutputFolder(wxCommandEvent&)
 {
+    TransferDataFromWindow();
+    if (m_outputFolder.empty())
+        m_outputFolder = m_inputFolder;
+    if (m_outputFolder.empty())
+        m_outputFolder = wxFileName::GetCwd();
+    m_outputFolder = ksFileCommon::GetExistingFolder(m_outputFolder);
+    if (ksFileCommon::SelectFolder(this, m_outputFolder, "Choose CSV Output Folder...", false) ==
+        wxID_OK)
+        m_outputFolderText->ChangeValue(m_outputFolder);
 }
 
 void MainFrame::OnInputFolder(wxCommandEvent&)
 {
+    if (m_inputFiles.empty())
+        return;
+    const wxString folder = wxFileName(m_inputFiles[0]).GetPath(wxPATH_GET_VOLUME);
+    m_outputFolder = ksFileCommon::GetExistingFolder(folder);
+    m_outputFolderText->ChangeValue(m_outputFolder);
 }
 
 void MainFrame::OnOK(wxCommandEvent&)
 {
+    TransferDataFromWindow();
+    const wxCursor& busyCursor =
+        wxGetApp().m_busyCursor.IsOk() ? wxGetApp().m_busyCursor : *wxHOURGLASS_CURSOR;
+    wxBeginBusyCursor(&busyCursor);
+
+    const int total = static_cast<int>(m_inputFiles.size());
+    wxGenericProgressDialog progress("Progress", "Processing, please wait ...", total, this,
+                                     kProgressStyle);
+    progress.SetIcon(ProgramIcon("programicon"));
+
+    ProgressBatchDialogs dialogs(this, progress, busyCursor);
+    BatchConverter batch(m_store, dialogs);
+    const BatchOptions options{m_stripHtml, m_simpleHeaders, m_keepFileTime};
+    const int converted = batch.Run(m_inputFiles, m_outputFolder, options);
+
+    progress.Close();
+    wxEndBusyCursor();
+    wxLog::FlushActive();
+    wxLogMessage("Converted %i out of %i files.\n", converted, total);
+    wxBell();
 }

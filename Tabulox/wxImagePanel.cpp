@@ -28,20 +28,23 @@ void wxImagePanel::SetStretch(bool stretch)
     Refresh();
 }
 
-// Scaling happens while drawing; no scaled copy is kept, the background
-// bitmap is tiny.
 void wxImagePanel::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    Draw(dc, GetClientSize());
+}
+
+// Unbuffered. Scaling happens while drawing; no scaled copy is kept, the
+// background bitmap is tiny.
+void wxImagePanel::Draw(wxDC& dc, const wxSize& client) const
+{
+    dc.SetBackground(GetBackgroundColour());
     dc.Clear();
     if (!m_bitmap.IsOk())
         return;
-    if (m_stretch) {
-        const wxSize client = GetClientSize();
-        if (m_bitmap.GetWidth() > 0 && m_bitmap.GetHeight() > 0)
-            dc.SetUserScale(double(client.x) / m_bitmap.GetWidth(),
-                            double(client.y) / m_bitmap.GetHeight());
-    }
+    if (m_stretch && m_bitmap.GetWidth() > 0 && m_bitmap.GetHeight() > 0)
+        dc.SetUserScale(double(client.x) / m_bitmap.GetWidth(),
+                        double(client.y) / m_bitmap.GetHeight());
     dc.DrawBitmap(m_bitmap, 0, 0, false);
     dc.SetUserScale(1.0, 1.0);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/dc.h>
 #include <wx/panel.h>
 
 class wxImagePanel : public wxPanel {
@@ -13,6 +14,9 @@ public:
     void SetBitmap(const wxBitmap& bitmap);
     void SetStretch(bool stretch);
     void OnPaint(wxPaintEvent& event);
+
+    // The painting itself, on any device context of the panel's client size.
+    void Draw(wxDC& dc, const wxSize& client) const;
 
 private:
     wxBitmap m_bitmap;

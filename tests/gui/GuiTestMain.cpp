@@ -1,0 +1,40 @@
+// Runs the GUI tests inside an initialised wxWidgets whose application
+// object is the program's own MainApp; its OnInit (splash, main window) runs
+// only where a test asks for it.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "MainApp.h"
+
+wxIMPLEMENT_APP_NO_MAIN(MainApp);
+
+namespace {
+// Library assertions, including unmet dialog expectations of wxTEST_DIALOG,
+// fail the running test.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "wx assertion in " << func << ": " << cond << " " << msg;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Listing needs no display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    wxLog::SetLogLevel(wxLOG_Info);
+    wxSetAssertHandler(FailOnAssert);
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "Cannot start wxWidgets: is there a display (xvfb-run)?\n");
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
+}
