@@ -106,6 +106,22 @@ bool AtomicFile::Write(const char* data, size_t size)
     return true;
 }
 
+bool AtomicFile::CopyFrom(int fd, uint64_t offset, uint64_t size)
+{
+    if (m_fd < 0 || m_failed || !Flush())
+        return false;
+    loff_t from = loff_t(offset);
+    while (size) {
+        ssize_t n = copy_file_range(fd, &from, m_fd, nullptr, size_t(size), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)  // not supported here: copy through memory instead
+            return ByteSink::CopyFrom(fd, uint64_t(from), size);
+        size -= uint64_t(n);
+    }
+    return true;
+}
+
 bool AtomicFile::Commit()
 {
     if (m_fd < 0)

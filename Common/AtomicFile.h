@@ -18,6 +18,8 @@ public:
     // the target is a folder.
     bool Open(const std::string& target);
     bool Write(const char* data, size_t size) override;
+    // Copies inside the kernel where the file systems allow it.
+    bool CopyFrom(int fd, uint64_t offset, uint64_t size) override;
     // Flushes, closes and renames over the target.
     bool Commit();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class ByteSink {
@@ -9,6 +10,8 @@ public:
     virtual ~ByteSink() = default;
     // Writes all `size` bytes; false on the first failure.
     virtual bool Write(const char* data, size_t size) = 0;
+    // Writes `size` bytes of the open file `fd` from `offset` on.
+    virtual bool CopyFrom(int fd, uint64_t offset, uint64_t size);
 };
 
 // Collects everything in a string (tests, fuzzing, small outputs).

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kChunk = 8 << 20;
+constexpr size_t kChunk = 1 << 20;
 
 int CreateTempFile()
 {
@@ -23,6 +24,21 @@ int CreateTempFile()
     if (fd >= 0)
         unlink(path.c_str());  // gone with the process, whatever happens
     return fd;
+}
+
+bool ReadAt(int fd, char* data, size_t size, uint64_t offset)
+{
+    while (size) {
+        ssize_t n = pread(fd, data, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+    return true;
 }
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -42,7 +58,11 @@ bool WriteAll(int fd, const char* data, size_t size)
 
 }  // namespace
 
-RowSpool::RowSpool(size_t memoryLimit) : m_memoryLimit(memoryLimit) {}
+RowSpool::RowSpool(size_t memoryLimit) : m_memoryLimit(memoryLimit)
+{
+    // Reserved once: a buffer that keeps growing costs a page fault per page.
+    m_buffer.reserve(memoryLimit + (64 << 10));
+}
 
 RowSpool::~RowSpool()
 {
@@ -56,8 +76,10 @@ void RowSpool::Clear()
     m_fd = -1;
     m_fileBytes = 0;
     m_buffer.clear();
-    if (m_buffer.capacity() > m_memoryLimit * 2)
+    if (m_buffer.capacity() > m_memoryLimit * 2) {
         std::string().swap(m_buffer);
+        m_buffer.reserve(m_memoryLimit + (64 << 10));
+    }
     m_lineStart = 0;
     m_runs.clear();
     m_rows = 0;
@@ -88,62 +110,73 @@ void RowSpool::Spill()
     m_lineStart = 0;
 }
 
-// Passes `data` on, adding the missing empty cells to lines of narrow runs.
-// A line ends at a line feed outside quotes; quotes inside cells are doubled,
-// so counting them tells whether a line feed is inside a cell.
-bool RowSpool::Replay(ByteSink& sink, uint32_t columns, size_t& run, uint64_t& runLeft,
-                      bool& quoted, const char* data, size_t size, std::string& out)
+// Adds `pad` before every line end of `data`. A line ends at a line feed
+// outside quotes; quotes inside cells are doubled, so counting them tells
+// whether a line feed is inside a cell.
+void RowSpool::Widen(const char* data, size_t size, const std::string& pad, bool& quoted, std::string& out)
 {
+    out.clear();
+    for (size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '\n' && !quoted)
+            out.append(pad);
+        out.push_back(c);
+    }
+}
+
+// Writes bytes [begin, begin + size) of the spool, which runs over the
+// temporary file and then the memory buffer.
+bool RowSpool::CopyRange(ByteSink& sink, uint64_t begin, uint64_t size, const std::string& pad, bool& quoted)
+{
+    std::string out;
+    std::unique_ptr<char[]> chunk;
     while (size) {
-        while (runLeft == 0 && run + 1 < m_runs.size())
-            runLeft = m_runs[++run].bytes;
-        const size_t take = size_t(std::min<uint64_t>(runLeft, size));
-        const uint32_t cells = m_runs[run].cells;
-        if (cells >= columns) {
+        const char* data;
+        size_t take;
+        if (begin < m_fileBytes) {
+            take = size_t(std::min<uint64_t>(size, m_fileBytes - begin));
+            if (pad.empty()) {
+                if (!sink.CopyFrom(m_fd, begin, take))
+                    return false;
+                begin += take;
+                size -= take;
+                continue;
+            }
+            take = std::min(take, kChunk);
+            if (!chunk)
+                chunk.reset(new char[kChunk]);
+            if (!ReadAt(m_fd, chunk.get(), take, begin))
+                return false;
+            data = chunk.get();
+        } else {
+            take = size_t(size);
+            data = m_buffer.data() + (begin - m_fileBytes);
+        }
+        if (pad.empty()) {
             if (!sink.Write(data, take))
                 return false;
         } else {
-            out.clear();
-            const std::string pad(columns - cells, ',');
-            for (size_t i = 0; i < take; ++i) {
-                const char c = data[i];
-                if (c == '"')
-                    quoted = !quoted;
-                else if (c == '\n' && !quoted)
-                    out.append(pad);
-                out.push_back(c);
-            }
+            Widen(data, take, pad, quoted, out);
             if (!sink.Write(out.data(), out.size()))
                 return false;
         }
-        data += take;
+        begin += take;
         size -= take;
-        runLeft -= take;
     }
     return true;
 }
 
 bool RowSpool::CopyTo(ByteSink& sink, uint32_t columns)
 {
-    if (m_runs.empty())
-        return true;
-    size_t run = 0;
-    uint64_t runLeft = m_runs[0].bytes;
-    bool quoted = false;
-    std::string out;
-    if (m_fd >= 0 && m_fileBytes) {
-        std::unique_ptr<char[]> chunk(new char[kChunk]);
-        for (uint64_t offset = 0; offset < m_fileBytes;) {
-            const size_t want = size_t(std::min<uint64_t>(kChunk, m_fileBytes - offset));
-            ssize_t n = pread(m_fd, chunk.get(), want, off_t(offset));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            if (!Replay(sink, columns, run, runLeft, quoted, chunk.get(), size_t(n), out))
-                return false;
-            offset += uint64_t(n);
-        }
+    uint64_t offset = 0;
+    for (const Run& run : m_runs) {
+        const std::string pad(run.cells < columns ? columns - run.cells : 0, ',');
+        bool quoted = false;
+        if (!CopyRange(sink, offset, run.bytes, pad, quoted))
+            return false;
+        offset += run.bytes;
     }
-    return Replay(sink, columns, run, runLeft, quoted, m_buffer.data(), m_buffer.size(), out);
+    return true;
 }

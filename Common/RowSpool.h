@@ -18,7 +18,7 @@ class ByteSink;
 class RowSpool {
 public:
     // Lines beyond `memoryLimit` bytes go to the temporary file.
-    explicit RowSpool(size_t memoryLimit = 32 << 20);
+    explicit RowSpool(size_t memoryLimit = 4 << 20);
     ~RowSpool();
     RowSpool(const RowSpool&) = delete;
     RowSpool& operator=(const RowSpool&) = delete;
@@ -39,8 +39,8 @@ private:
         uint64_t bytes;
     };
     void Spill();
-    bool Replay(ByteSink& sink, uint32_t columns, size_t& run, uint64_t& runLeft, bool& quoted,
-                const char* data, size_t size, std::string& out);
+    bool CopyRange(ByteSink& sink, uint64_t begin, uint64_t size, const std::string& pad, bool& quoted);
+    static void Widen(const char* data, size_t size, const std::string& pad, bool& quoted, std::string& out);
 
     std::string m_buffer;
     size_t m_lineStart = 0;

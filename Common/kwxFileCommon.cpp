@@ -1,5 +1,6 @@
 #include "kwxFileCommon.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include <wx/log.h>
@@ -26,6 +27,29 @@ wxString ksFileCommon::QuoteCSVString(wxString text)
     return "\"" + text + "\"";
 }
 
+namespace {
+
+// Position of the first '"' or '\r' at or after p, or end.
+const char* FindQuoteOrCr(const char* p, const char* end)
+{
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        const uint64_t q = v ^ (ones * '"');
+        const uint64_t r = v ^ (ones * '\r');
+        const uint64_t hits = (((q - ones) & ~q) | ((r - ones) & ~r)) & highs;
+        if (hits)
+            return p + (__builtin_ctzll(hits) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != '"' && *p != '\r')
+        ++p;
+    return p;
+}
+
+}  // namespace
+
 void ksFileCommon::QuoteCSVString(std::string_view text, std::string& out)
 {
     out.push_back('"');
@@ -33,9 +57,7 @@ void ksFileCommon::QuoteCSVString(std::string_view text, std::string& out)
     const char* end = p + text.size();
     while (p < end) {
         // Copy the run up to the next byte that needs attention in one go.
-        const char* q = p;
-        while (q < end && *q != '"' && *q != '\r')
-            ++q;
+        const char* q = FindQuoteOrCr(p, end);
         out.append(p, q);
         if (q == end)
             break;

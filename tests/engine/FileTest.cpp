@@ -54,6 +54,29 @@ TEST_F(FileTest, ConvertsAFileAndReplacesAnExistingOutput)
     EXPECT_TRUE(log.messages.empty());
 }
 
+// Rows beyond the spool's memory go through its temporary file and are
+// copied into the output inside the kernel; the bytes must not change.
+TEST_F(FileTest, LargeTableSavesTheSameBytesAsInMemory)
+{
+    std::string json = "[";
+    for (int i = 0; i < 120000; ++i) {
+        json += i ? "," : "";
+        json += "{\"n\":" + std::to_string(i) + ",\"text\":\"line\\nwith \\\"quotes\\\", and commas\"}";
+        if (i == 60000)
+            json += ",{\"late\":true}";  // a column that earlier rows lack
+    }
+    json += "]";
+    WriteFile(dir + "/big.json", json);
+    CSVStore store;
+    ASSERT_TRUE(store.LoadJSONFile(dir + "/big.json", false));
+    ASSERT_TRUE(store.SaveCSVFile(dir + "/big.csv"));
+    const std::string saved = ReadFile(dir + "/big.csv");
+    EXPECT_GT(saved.size(), size_t(4 << 20));
+    EXPECT_EQ(saved, store.CSVText());
+    EXPECT_EQ(saved.substr(0, 51), "\xEF\xBB\xBF\"/\",\"/[]/n\",\"/[]/text\",\"/[]/late\"\n1,0,\"line\nwith");
+    EXPECT_NE(saved.find("and commas\",\n2,1,"), std::string::npos);  // widened to the late column
+}
+
 TEST_F(FileTest, MissingFileAndFolderAsInput)
 {
     CSVStore store;
