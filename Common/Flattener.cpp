@@ -30,7 +30,7 @@ Cell ScalarCell(const JsonNode& n)
         c.size = n.size;
         break;
     default:
-        c.kind = Cell::String;
+        c.kind = (n.flags & JsonNode::kPlain) ? Cell::PlainString : Cell::String;
         c.text = n.text;
         c.size = n.size;
         break;
@@ -217,6 +217,14 @@ void Flattener::AppendCell(std::string& out, const Cell& cell)
     case Cell::Double:
         NumberText::Append(out, std::string_view(cell.text, cell.size), cell.kind == Cell::Integer);
         break;
+    case Cell::PlainString:
+        if (!m_stripTags) {
+            out.push_back('"');
+            out.append(cell.text, cell.size);
+            out.push_back('"');
+            break;
+        }
+        [[fallthrough]];
     case Cell::String:
         if (m_stripTags)
             ksFileCommon::QuoteCSVString(ksFileCommon::StripHTMLTags(std::string_view(cell.text, cell.size)), out);

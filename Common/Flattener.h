@@ -27,7 +27,8 @@ class CSVStore;
 class RowSpool;
 
 struct Cell {
-    enum Kind : uint8_t { Empty, Literal, Integer, Double, String, Index };
+    // PlainString: a string that needs only the enclosing quotes.
+    enum Kind : uint8_t { Empty, Literal, Integer, Double, String, PlainString, Index };
     union {
         const char* text;
         uint64_t index;

@@ -14,7 +14,7 @@
 enum class JsonType : uint8_t { Invalid, Null, Bool, Number, String, Array, Object };
 
 struct JsonNode {
-    enum Flags : uint8_t { kInteger = 1, kTrue = 2 };
+    enum Flags : uint8_t { kInteger = 1, kTrue = 2, kPlain = 4 };
 
     JsonType type = JsonType::Invalid;
     uint8_t flags = 0;

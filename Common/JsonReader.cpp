@@ -107,16 +107,18 @@ char* PutUtf8(char* out, uint32_t cp)
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-// Bytes that end a plain run inside a string: '"', '\\' and non-ASCII.
+// Bytes that end a plain run inside a string: '"', '\\', '\r' (which the
+// CSV quoting treats specially) and non-ASCII.
 inline uint64_t SpecialBytes(uint64_t v)
 {
     constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     uint64_t q = v ^ (ones * '"');
     uint64_t b = v ^ (ones * '\\');
-    return (((q - ones) & ~q) | ((b - ones) & ~b) | v) & highs;
+    uint64_t r = v ^ (ones * '\r');
+    return (((q - ones) & ~q) | ((b - ones) & ~b) | ((r - ones) & ~r) | v) & highs;
 }
 
-// Advances p over bytes that are neither '"', '\\' nor non-ASCII.
+// Advances p over bytes that are none of '"', '\\', '\r' and non-ASCII.
 inline const char* SkipPlain(const char* p, const char* end)
 {
     while (end - p >= 8) {
@@ -127,7 +129,7 @@ inline const char* SkipPlain(const char* p, const char* end)
             return p + (__builtin_ctzll(mask) >> 3);
         p += 8;
     }
-    while (p < end && *p != '"' && *p != '\\' && !(*p & 0x80))
+    while (p < end && *p != '"' && *p != '\\' && *p != '\r' && !(*p & 0x80))
         ++p;
     return p;
 }
@@ -449,6 +451,7 @@ bool JsonReader::ParseString(JsonDocument* doc, JsonNode* node, std::string* cop
     const char* body = m_p + 1;
     const char* p = body;
     bool decode = false;
+    bool carriageReturn = false;
     const bool checkUtf8 = doc || copy;
     for (;;) {
         p = SkipPlain(p, m_end);
@@ -479,6 +482,11 @@ bool JsonReader::ParseString(JsonDocument* doc, JsonNode* node, std::string* cop
             }
             continue;
         }
+        if (c == '\r') {
+            carriageReturn = true;
+            ++p;
+            continue;
+        }
         // Non-ASCII: valid UTF-8 stays as it is, anything else is repaired.
         if (!checkUtf8) {
             ++p;
@@ -499,6 +507,10 @@ bool JsonReader::ParseString(JsonDocument* doc, JsonNode* node, std::string* cop
     if (!decode) {
         node->text = body;
         node->size = uint32_t(raw);
+        // Without escapes a string holds no quote; without a CR it needs
+        // nothing but the enclosing quotes in the CSV.
+        if (!carriageReturn)
+            node->flags |= JsonNode::kPlain;
         if (copy)
             copy->assign(body, raw);
         return true;
