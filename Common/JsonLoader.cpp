@@ -65,6 +65,20 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top)
         }
         return reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
     }
+    if (m_size - size_t(start - m_data) > kLargeValue) {
+        // Listing the members of a large object checks all of it too.
+        std::vector<Member> members = ScanMembers(reader, flattener, Flattener::kRootPath);
+        if (reader.HasErrors()) {
+            SkipRest(reader);
+            Report(reader);
+            return Result::Failed;
+        }
+        if (reader.SkipToDocumentStart())
+            return Result::Lines;
+        flattener.Extend(top);
+        VisitMembers(members, flattener, top);
+        return Result::Ok;
+    }
     reader.ParseValue(nullptr);
     const char* end = reader.Cursor();
     if (reader.HasErrors()) {
@@ -133,7 +147,8 @@ void JsonLoader::Visit(const char* begin, const char* end, Flattener& flattener,
         return;
     }
     if (size > kLargeValue && *begin == '{') {
-        LazyObject(reader, flattener, path, row);
+        flattener.Extend(row);
+        VisitMembers(ScanMembers(reader, flattener, path), flattener, row);
         return;
     }
     JsonDocument doc;
@@ -145,19 +160,13 @@ void JsonLoader::Visit(const char* begin, const char* end, Flattener& flattener,
     m_kept.push_back(std::move(doc.arena));
 }
 
-// Walks a large object: lists its members with their extents, then visits
-// plain values, objects and arrays in turn, as the flattening requires.
-void JsonLoader::LazyObject(JsonReader& reader, Flattener& flattener, int path, Row& row)
+// Lists the members of the object at the reader's cursor with the extents
+// of their values; a repeated name keeps its first place and its last value.
+std::vector<JsonLoader::Member> JsonLoader::ScanMembers(JsonReader& reader, Flattener& flattener, int path)
 {
-    struct Member {
-        int path;
-        const char* begin;
-        const char* end;
-    };
     std::vector<Member> members;
     std::unordered_map<int, size_t> seen;
     std::string name;
-    flattener.Extend(row);
     reader.OpenContainer();
     while (reader.NextInContainer(&name)) {
         const char* begin = reader.Cursor();
@@ -167,8 +176,14 @@ void JsonLoader::LazyObject(JsonReader& reader, Flattener& flattener, int path, 
         if (added)
             members.push_back({child, begin, reader.Cursor()});
         else
-            members[it->second] = {child, begin, reader.Cursor()};  // the last value wins
+            members[it->second] = {child, begin, reader.Cursor()};
     }
+    return members;
+}
+
+// Visits plain values, then objects, then arrays, as the flattening requires.
+void JsonLoader::VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row)
+{
     for (int pass = 0; pass < 3; ++pass) {
         for (const Member& m : members) {
             const int kind = *m.begin == '{' ? 1 : *m.begin == '[' ? 2 : 0;

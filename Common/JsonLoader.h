@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <vector>
 
 #include "Flattener.h"
 #include "JsonDocument.h"
@@ -33,7 +34,13 @@ public:
 
 private:
     bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row);
-    void LazyObject(JsonReader& reader, Flattener& flattener, int path, Row& row);
+    struct Member {
+        int path;
+        const char* begin;
+        const char* end;
+    };
+    std::vector<Member> ScanMembers(JsonReader& reader, Flattener& flattener, int path);
+    void VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row);
     void Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row);
     bool Report(const JsonReader& reader);
     void SkipRest(JsonReader& reader);

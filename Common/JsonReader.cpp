@@ -504,6 +504,10 @@ bool JsonReader::ParseString(JsonDocument* doc, JsonNode* node, std::string* cop
     }
     m_p = p + 1;
     const size_t raw = size_t(p - body);
+    if (raw > (size_t(1) << 30)) {  // its cell text must fit the node
+        Error(open, "string longer than 1 GiB");
+        return false;
+    }
     if (!decode) {
         node->text = body;
         node->size = uint32_t(raw);
