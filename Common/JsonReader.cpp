@@ -218,7 +218,7 @@ bool JsonReader::SkipToDocumentStart()
     return m_p < m_end;
 }
 
-void JsonReader::SkipBlanks()
+void JsonReader::SkipBlanksSlow()
 {
     for (;;) {
         while (m_p < m_end && IsBlank(*m_p))
@@ -309,7 +309,9 @@ int64_t JsonReader::ParseValue(JsonDocument* doc)
             continue;
         }
         ++m_stack.back().count;
-        if (*m_p == '{' || *m_p == '[')
+        // A member name can end the input ("{\"a\""): the value is then
+        // missing, which ParseScalar reports.
+        if (!AtEnd() && (*m_p == '{' || *m_p == '['))
             Open(doc);
         else
             ParseScalar(doc);
