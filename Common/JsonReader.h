@@ -64,7 +64,14 @@ private:
     };
 
     void Error(const char* at, std::string what);
-    void SkipBlanks();
+    void SkipBlanks()
+    {
+        // Compact JSON mostly has nothing to skip.
+        if (m_p < m_end && static_cast<unsigned char>(*m_p) > ' ' && *m_p != '/')
+            return;
+        SkipBlanksSlow();
+    }
+    void SkipBlanksSlow();
     bool AtEnd() const { return m_p >= m_end; }
     bool Step(Frame& frame, std::string* memberName, JsonDocument* doc);
     bool StepArray(Frame& frame);
