@@ -1,7 +1,7 @@
 #include "MainFrame.h"
 
 #include <wx/filename.h>
-#include <wx/generic/progdlgg.h>
+#include <wx/progdlg.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/statbox.h>

@@ -64,5 +64,9 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
 
+    void ShowChosenFiles(bool chosen);
+    bool TakeDroppedFiles(const wxArrayString& files);
+    void EnableFileDrop();
+
     wxDECLARE_EVENT_TABLE();
 };

@@ -69,6 +69,8 @@ int ChooseFiles::OnInvoked(wxFileDialog* dialog) const
     dialog->SetFilterIndex(m_filterIndex);
     SetCurrentFolder(dialog, m_folder);
     static auto selectAll = Gtk<void (*)(void*)>("gtk_file_chooser_select_all");
+    // Selecting before the folder's list exists only makes GTK complain.
+    SpinUntil([n = 0]() mutable { return ++n > 10; });
     const bool selected = SpinUntil([&] {
         selectAll(dialog->m_widget);
         return SelectedCount(dialog) == m_count;

@@ -25,7 +25,8 @@ int main(int argc, char** argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
-    wxApp::SetInstance(new wxApp);  // owned and deleted by wxWidgets
+    // The application object is the one the test program names with
+    // wxIMPLEMENT_APP_NO_MAIN; its OnInit is not run.
     wxInitializer library(argc, argv);
     if (!library.IsOk()) {
         fprintf(stderr, "wxWidgets could not start (no display?)\n");

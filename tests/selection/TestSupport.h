@@ -2,10 +2,12 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/log.h>
 #include <wx/string.h>
 
@@ -13,6 +15,14 @@
 inline void PrintTo(const wxString& text, std::ostream* out)
 {
     *out << '"' << text.utf8_string() << '"';
+}
+
+inline wxArrayString Paths(std::initializer_list<wxString> paths)
+{
+    wxArrayString array;
+    for (const wxString& path : paths)
+        array.Add(path);
+    return array;
 }
 
 // A fresh folder under the system's temporary folder, removed with

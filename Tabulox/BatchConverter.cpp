@@ -1,0 +1,130 @@
+#include "BatchConverter.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include <wx/defs.h>
+#include <wx/log.h>
+
+#include "BatchDialogs.h"
+#include "CSVStore.h"
+#include "kwxFileCommon.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path NativePath(const wxString& path)
+{
+    return fs::path(path.utf8_string());
+}
+
+// The input's modification time, to the system's full precision.
+std::optional<fs::file_time_type> ModificationTime(const wxString& path)
+{
+    std::error_code error;
+    const auto time = fs::last_write_time(NativePath(path), error);
+    if (error) {
+        wxLogError("Failed to retrieve file times for '%s' (%s)", path, error.message());
+        return std::nullopt;
+    }
+    return time;
+}
+
+// Sets the modification time only; access time stays that of the write.
+void SetModificationTime(const wxString& path, fs::file_time_type time)
+{
+    std::error_code error;
+    fs::last_write_time(NativePath(path), time, error);
+    if (error)
+        wxLogError("Failed to modify file times for '%s' (%s)", path, error.message());
+}
+
+}  // namespace
+
+BatchConverter::BatchConverter(CSVStore& store, BatchDialogs& dialogs)
+    : m_store(store), m_dialogs(dialogs)
+{
+}
+
+wxFileName BatchConverter::OutputFileFor(const wxString& inputPath, const wxString& outputFolder)
+{
+    const wxString base =
+        ksFileCommon::RemoveExtension(ksFileCommon::GetFileNameFromPath(inputPath), wxString());
+    return wxFileName(outputFolder, base + ".csv");
+}
+
+int BatchConverter::Run(const wxArrayString& inputFiles, const wxString& outputFolder,
+                        const BatchOptions& options)
+{
+    m_applyToAll = false;
+    m_rememberedAnswer = wxID_YES;
+    int converted = 0;
+    const int total = static_cast<int>(inputFiles.size());
+    for (int index = 0; index < total; ++index) {
+        m_dialogs.ShowProgress(index);
+        // A Cancel noticed while announcing this file stops before the file
+        // is touched.
+        if (m_dialogs.WasCancelled())
+            break;
+        if (ConvertFile(inputFiles[index], outputFolder, options))
+            ++converted;
+        if (m_dialogs.WasCancelled())
+            break;
+    }
+    return converted;
+}
+
+bool BatchConverter::SettleOutput(wxFileName& output)
+{
+    int decision = m_applyToAll ? m_rememberedAnswer : wxID_YES;
+    if (!m_applyToAll && output.FileExists()) {
+        if (!ksFileCommon::CanWriteFile(output))
+            return false;  // the check said why
+        decision = m_dialogs.AskOverwrite(&m_applyToAll, output.GetFullPath());
+        if (m_applyToAll)
+            m_rememberedAnswer = decision;
+    }
+    if (decision == wxID_YES)
+        return true;
+    if (decision == wxID_DUPLICATE) {
+        const wxString taken = output.GetFullPath();
+        if (ksFileCommon::MakeNumberedFileName(output))
+            return true;
+        wxLogError("Error saving to duplicate file name:\n%s", taken);
+    }
+    return false;  // No: skipped without a word
+}
+
+bool BatchConverter::ConvertFile(const wxString& inputPath, const wxString& outputFolder,
+                                 const BatchOptions& options)
+{
+    wxFileName output = OutputFileFor(inputPath, outputFolder);
+    std::optional<fs::file_time_type> modified;
+    if (options.keepFileTime)
+        modified = ModificationTime(inputPath);
+
+    if (!SettleOutput(output))
+        return false;
+
+    if (!m_store.LoadJSONFile(inputPath, options.stripHtml)) {
+        wxLogError("Failed to load JSON file:\n%s", inputPath);
+        return false;
+    }
+    if (!m_store.m_hasData) {
+        wxLogError("No JSON contents to save:\n%s", inputPath);
+        return false;
+    }
+    if (options.simpleHeaders)
+        m_store.SimplifyHeaders();
+
+    const wxString outputPath = output.GetFullPath();
+    if (!m_store.SaveCSVFile(outputPath)) {
+        wxLogError("Error saving CSV file:\n%s", outputPath);
+        return false;
+    }
+    if (modified && output.FileExists())
+        SetModificationTime(outputPath, *modified);
+    return true;
+}

@@ -1,0 +1,42 @@
+// Converts a list of JSON files into CSV files in one folder: forms each
+// output name, settles what happens to an existing output (asking, or by
+// the answer the user gave for the rest of the batch), loads, renames the
+// headers, saves, keeps the input's modification time on request, and
+// counts. Every failure is logged and the batch goes on.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+class BatchDialogs;
+class CSVStore;
+
+struct BatchOptions {
+    bool stripHtml = false;
+    bool simpleHeaders = true;
+    bool keepFileTime = false;
+};
+
+class BatchConverter {
+public:
+    BatchConverter(CSVStore& store, BatchDialogs& dialogs);
+
+    // Converts the files in list order; returns how many were saved.
+    int Run(const wxArrayString& inputFiles, const wxString& outputFolder,
+            const BatchOptions& options);
+
+    // The input's name without its extension, plus ".csv", in `outputFolder`.
+    static wxFileName OutputFileFor(const wxString& inputPath, const wxString& outputFolder);
+
+private:
+    bool ConvertFile(const wxString& inputPath, const wxString& outputFolder,
+                     const BatchOptions& options);
+    // False when the file is to be skipped; may renumber `output`.
+    bool SettleOutput(wxFileName& output);
+
+    CSVStore& m_store;
+    BatchDialogs& m_dialogs;
+    bool m_applyToAll = false;
+    int m_rememberedAnswer = 0;
+};
