@@ -138,7 +138,7 @@ bool CSVStore::LoadJSONValue(const wxJSONValue& root, bool stripTags)
     }
     Row top;
     Flattener flattener(*this, *m_rows, stripTags);
-    flattener.Value(*root.Document(), root.NodeIndex(), Flattener::kRootPath, top);
+    flattener.LoadJSONRecursive(*root.Document(), root.NodeIndex(), Flattener::kRootPath, top);
     Finish(flattener, top);
     return true;
 }

@@ -120,7 +120,7 @@ void Flattener::SetCell(Row& row, int column, const Cell& cell)
     m_rowWritten = false;
 }
 
-void Flattener::Value(const JsonDocument& doc, uint32_t node, int path, Row& row)
+void Flattener::LoadJSONRecursive(const JsonDocument& doc, uint32_t node, int path, Row& row)
 {
     const JsonNode& n = doc.nodes[node];
     switch (n.type) {
@@ -163,7 +163,7 @@ void Flattener::Element(Array& array, const JsonDocument& doc, uint32_t node)
     copy[size_t(array.column)] = number;
     m_rowWritten = false;
     ++m_depth;
-    Value(doc, node, ElementPath(array.path), copy);
+    LoadJSONRecursive(doc, node, ElementPath(array.path), copy);
     --m_depth;
     if (!m_rowWritten)
         Emit(copy);
@@ -199,7 +199,7 @@ void Flattener::Object(const JsonDocument& doc, uint32_t node, int path, Row& ro
             const JsonType type = doc.nodes[m.value].type;
             const int kind = type == JsonType::Object ? 1 : type == JsonType::Array ? 2 : 0;
             if (kind == pass)
-                Value(doc, m.value, m.path, row);
+                LoadJSONRecursive(doc, m.value, m.path, row);
         }
     }
     m_members.resize(base);

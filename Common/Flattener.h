@@ -48,7 +48,7 @@ public:
     static constexpr int kRootPath = 0;
 
     // Flattens one value (and everything below it) into `row`.
-    void Value(const JsonDocument& doc, uint32_t node, int path, Row& row);
+    void LoadJSONRecursive(const JsonDocument& doc, uint32_t node, int path, Row& row);
 
     // An array whose elements arrive one at a time.
     struct Array {

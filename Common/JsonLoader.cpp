@@ -155,7 +155,7 @@ void JsonLoader::Visit(const char* begin, const char* end, Flattener& flattener,
     reader.ParseValue(&doc);
     if (doc.nodes.empty())
         return;
-    flattener.Value(doc, 0, path, row);
+    flattener.LoadJSONRecursive(doc, 0, path, row);
     // Cells of `row` may point at unescaped strings of this document.
     m_kept.push_back(std::move(doc.arena));
 }
