@@ -213,8 +213,17 @@ void JsonReader::Error(const char* at, std::string what)
 
 bool JsonReader::SkipToDocumentStart()
 {
-    while (m_p < m_end && *m_p != '{' && *m_p != '[')
+    // Comments are passed over whole, so a bracket inside one starts nothing.
+    while (m_p < m_end && *m_p != '{' && *m_p != '[') {
+        if (*m_p == '/' && m_end - m_p >= 2 && (m_p[1] == '/' || m_p[1] == '*')) {
+            const bool line = m_p[1] == '/';
+            const char* close = line ? static_cast<const char*>(std::memchr(m_p, '\n', size_t(m_end - m_p)))
+                                     : static_cast<const char*>(memmem(m_p + 2, size_t(m_end - m_p - 2), "*/", 2));
+            m_p = close ? close + (line ? 1 : 2) : m_end;
+            continue;
+        }
         ++m_p;
+    }
     return m_p < m_end;
 }
 
@@ -229,22 +238,13 @@ void JsonReader::SkipBlanksSlow()
             const void* nl = std::memchr(m_p, '\n', size_t(m_end - m_p));
             m_p = nl ? static_cast<const char*>(nl) + 1 : m_end;
         } else if (m_p[1] == '*') {
-            const char* close = nullptr;
-            for (const char* q = m_p + 2; q + 1 < m_end; ++q) {
-                q = static_cast<const char*>(std::memchr(q, '*', size_t(m_end - q)));
-                if (!q || q + 1 >= m_end)
-                    break;
-                if (q[1] == '/') {
-                    close = q;
-                    break;
-                }
-            }
+            const void* close = memmem(m_p + 2, size_t(m_end - m_p - 2), "*/", 2);
             if (!close) {
                 Error(m_p, "comment not closed at the end of the input");
                 m_p = m_end;
                 return;
             }
-            m_p = close + 2;
+            m_p = static_cast<const char*>(close) + 2;
         } else {
             return;
         }

@@ -65,6 +65,8 @@ const Case kCases[] = {
     {"JsonLines", "{\"a\":1}\n{\"a\":2,\"b\":\"x\"}\n", "\"/\",\"/[]/a\",\"/[]/b\"\n1,1,\n2,2,\"x\"\n"},
     {"JsonLinesSimple", "{\"a\":1}\n{\"a\":2,\"b\":\"x\"}\n", "\"root\",\"a\",\"b\"\n1,1,\n2,2,\"x\"\n", true},
     {"JsonLinesOfArrays", "[1,2]\n[3]\n", "\"/\",\"/[]\",\"/[][]\"\n1,1,1\n1,2,2\n2,1,3\n"},
+    {"BracketsInCommentsAroundTheDocument", "// export [v2]\n{\"a\":1} /* see {notes} */\n// [end]\n",
+     "\"a\"\n1\n"},
     {"TextAroundValuesIsPassedOver", "garbage {\"a\":1} junk\n{\"a\":2} end",
      "\"/\",\"/[]/a\"\n1,1\n2,2\n"},
     {"ToleratedSyntax", "\xEF\xBB\xBF// note\n{\"a\": TRUE, /* c */ \"b\": Null,\n \"c\": False, \"d\": [1, 2",
