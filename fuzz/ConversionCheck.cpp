@@ -1,0 +1,197 @@
+#include "ConversionCheck.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <wx/log.h>
+
+#include "CSVStore.h"
+
+namespace {
+
+using Record = std::vector<std::string>;
+
+// Splits CSV text into records of unquoted cells. Quoted cells may hold
+// commas, line feeds and doubled quotes; an unquoted cell holds none of
+// these. Returns an error text, or empty.
+std::string ParseCsv(std::string_view text, std::vector<Record>& records)
+{
+    Record record;
+    std::string cell;
+    size_t i = 0;
+    while (i < text.size()) {
+        cell.clear();
+        if (text[i] == '"') {
+            ++i;
+            for (;;) {
+                if (i >= text.size())
+                    return "quoted cell left open at the end";
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        cell.push_back('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                cell.push_back(text[i++]);
+            }
+        } else {
+            while (i < text.size() && text[i] != ',' && text[i] != '\n') {
+                if (text[i] == '"')
+                    return "quote inside an unquoted cell at byte " + std::to_string(i);
+                cell.push_back(text[i++]);
+            }
+        }
+        record.push_back(cell);
+        if (i >= text.size())
+            return "last line has no line feed";
+        if (text[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (text[i] != '\n')
+            return "text after a closing quote at byte " + std::to_string(i);
+        ++i;
+        records.push_back(std::move(record));
+        record.clear();
+    }
+    return {};
+}
+
+std::string CheckCsv(std::string_view csv, const CSVStore& store)
+{
+    static constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (csv.substr(0, bom.size()) != bom)
+        return "output does not start with the byte-order mark";
+    if (!IsValidUtf8(csv))
+        return "output is not valid UTF-8";
+
+    std::vector<Record> records;
+    if (std::string error = ParseCsv(csv.substr(bom.size()), records); !error.empty())
+        return error;
+    if (records.empty())
+        return "no header line";
+
+    const Record& header = records.front();
+    if (header.size() != store.MaxColumns())
+        return "header line has " + std::to_string(header.size()) + " cells, the row width is " +
+               std::to_string(store.MaxColumns());
+    std::set<std::string_view> names;
+    for (const std::string& name : store.Headers())
+        if (!names.insert(name).second)
+            return "column name repeated: " + name;
+    for (size_t i = 0; i < store.Headers().size(); ++i)
+        if (header[i] != store.Headers()[i])
+            return "header cell " + std::to_string(i) + " differs from the column name";
+
+    if (records.size() - 1 != store.RowCount())
+        return std::to_string(records.size() - 1) + " data lines for " +
+               std::to_string(store.RowCount()) + " rows";
+    for (size_t line = 1; line < records.size(); ++line)
+        if (records[line].size() != header.size())
+            return "data line " + std::to_string(line) + " has " +
+                   std::to_string(records[line].size()) + " cells, the header " +
+                   std::to_string(header.size());
+    return {};
+}
+
+// Loads, simplifies when asked, writes. Empty `csv` when nothing was written.
+struct Outcome {
+    bool loaded = false;
+    bool hasData = false;
+    std::string csv;
+    std::string failure;
+};
+
+Outcome Convert(CSVStore& store, std::string_view document, bool stripTags, bool simpleHeaders)
+{
+    Outcome outcome;
+    outcome.loaded = store.LoadJSONText(document, stripTags, "fuzz.json");
+    outcome.hasData = store.m_hasData;
+    if (!outcome.loaded) {
+        if (store.m_hasData || store.RowCount() || !store.Headers().empty())
+            outcome.failure = "a failed load left data in the store";
+        return outcome;
+    }
+    if (!outcome.hasData)
+        return outcome;
+    if (simpleHeaders)
+        store.SimplifyHeaders();
+    outcome.csv = store.CSVText();
+    outcome.failure = CheckCsv(outcome.csv, store);
+    return outcome;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        size_t length;
+        uint32_t code;
+        uint32_t lowest;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, code = c & 0x1F, lowest = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, code = c & 0x0F, lowest = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, code = c & 0x07, lowest = 0x10000;
+        } else {
+            return false;
+        }
+        if (size_t(end - p) < length)
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[k] & 0x3F);
+        }
+        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+std::string CheckConversion(std::string_view input)
+{
+    if (input.empty())
+        return {};
+    const bool stripTags = input[0] & 1;
+    const bool simpleHeaders = input[0] & 2;
+    // The document in a buffer of its exact size, as the fuzzer hands it
+    // over: a read one byte past the end must reach the sanitizer, not a
+    // string's terminating zero.
+    const size_t size = input.size() - 1;
+    const std::unique_ptr<char[]> buffer(new char[size]);
+    std::memcpy(buffer.get(), input.data() + 1, size);
+    const std::string_view document(buffer.get(), size);
+
+    wxLogNull quiet;
+    CSVStore fresh;
+    const Outcome first = Convert(fresh, document, stripTags, simpleHeaders);
+    if (!first.failure.empty())
+        return first.failure;
+
+    // The same store once more: nothing of the first load may survive into
+    // the second, and the result must not change.
+    const Outcome again = Convert(fresh, document, stripTags, simpleHeaders);
+    if (!again.failure.empty())
+        return "second load: " + again.failure;
+    if (again.loaded != first.loaded || again.hasData != first.hasData || again.csv != first.csv)
+        return "a second load into the same store gave another result";
+    return {};
+}

@@ -1,0 +1,15 @@
+// The whole in-memory conversion of one input, with the properties every
+// accepted document must keep. Shared by the fuzz target and by the replay
+// test that runs the saved corpus with the normal compiler.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The first byte picks the options (bit 0: strip tags, bit 1: simple
+// headers); the rest is the document. Returns an empty string when all is
+// well, otherwise what went wrong.
+std::string CheckConversion(std::string_view input);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
