@@ -1,5 +1,8 @@
 #include "Flattener.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <wx/log.h>
 
 #include "CSVStore.h"
@@ -205,60 +208,90 @@ void Flattener::Object(const JsonDocument& doc, uint32_t node, int path, Row& ro
     m_members.resize(base);
 }
 
-void Flattener::AppendCell(std::string& out, const Cell& cell)
+// Room the text of `cell` may take in the CSV.
+size_t Flattener::MaxLength(const Cell& cell) const
 {
     switch (cell.kind) {
     case Cell::Empty:
-        break;
+        return 0;
     case Cell::Literal:
-        out.append(cell.text, cell.size);
-        break;
+        return cell.size;
     case Cell::Integer:
     case Cell::Double:
-        NumberText::Append(out, std::string_view(cell.text, cell.size), cell.kind == Cell::Integer);
-        break;
+        return NumberText::MaxLength(cell.size);
     case Cell::PlainString:
-        if (!m_stripTags) {
-            out.push_back('"');
-            out.append(cell.text, cell.size);
-            out.push_back('"');
-            break;
-        }
+        if (!m_stripTags)
+            return cell.size + 2;
         [[fallthrough]];
     case Cell::String:
+        return 2 * size_t(cell.size) + 2;
+    case Cell::Index:
+        return 20;
+    }
+    return 0;
+}
+
+char* Flattener::WriteCell(char* out, const Cell& cell)
+{
+    switch (cell.kind) {
+    case Cell::Empty:
+        return out;
+    case Cell::Literal:
+        std::memcpy(out, cell.text, cell.size);
+        return out + cell.size;
+    case Cell::Integer:
+    case Cell::Double:
+        return NumberText::Write(out, std::string_view(cell.text, cell.size), cell.kind == Cell::Integer);
+    case Cell::PlainString:
+        if (!m_stripTags) {
+            *out++ = '"';
+            std::memcpy(out, cell.text, cell.size);
+            out += cell.size;
+            *out++ = '"';
+            return out;
+        }
+        [[fallthrough]];
+    case Cell::String: {
+        const std::string_view text(cell.text, cell.size);
         if (m_stripTags)
-            ksFileCommon::QuoteCSVString(ksFileCommon::StripHTMLTags(std::string_view(cell.text, cell.size)), out);
-        else
-            ksFileCommon::QuoteCSVString(std::string_view(cell.text, cell.size), out);
-        break;
+            return ksFileCommon::QuoteCSVString(ksFileCommon::StripHTMLTags(text), out);
+        return ksFileCommon::QuoteCSVString(text, out);
+    }
     case Cell::Index: {
-        char buf[24];
+        char buf[20];
         char* p = buf + sizeof buf;
         uint64_t v = cell.index;
         do {
             *--p = char('0' + v % 10);
             v /= 10;
         } while (v);
-        out.append(p, size_t(buf + sizeof buf - p));
-        break;
+        const size_t n = size_t(buf + sizeof buf - p);
+        std::memcpy(out, p, n);
+        return out + n;
     }
     }
+    return out;
 }
 
 void Flattener::Emit(const Row& row)
 {
-    std::string& out = m_spool.Text();
     const size_t columns = m_store.m_headers.size();
+    const size_t written = row.empty() ? 1 : row.size();
+    const size_t cells = std::max(columns, written);
+    size_t room = cells + 1;  // separators and the line end
+    for (const Cell& cell : row)
+        room += MaxLength(cell);
+    char* const start = m_spool.Reserve(room);
+    char* out = start;
     for (size_t i = 0; i < row.size(); ++i) {
         if (i)
-            out.push_back(',');
-        AppendCell(out, row[i]);
+            *out++ = ',';
+        out = WriteCell(out, row[i]);
     }
-    const size_t written = row.empty() ? 1 : row.size();
-    if (columns > written)
-        out.append(columns - written, ',');
-    out.push_back('\n');
-    m_spool.EndRow(uint32_t(std::max(columns, written)));
+    for (size_t i = written; i < cells; ++i)
+        *out++ = ',';
+    *out++ = '\n';
+    m_spool.EndRow(out, uint32_t(cells));
 }
 
 void Flattener::Finish(Row& top)

@@ -91,7 +91,8 @@ private:
     void Object(const JsonDocument& doc, uint32_t node, int path, Row& row);
     void SetCell(Row& row, int column, const Cell& cell);
     void Emit(const Row& row);
-    void AppendCell(std::string& out, const Cell& cell);
+    size_t MaxLength(const Cell& cell) const;
+    char* WriteCell(char* out, const Cell& cell);
 
     CSVStore& m_store;
     RowSpool& m_spool;

@@ -4,54 +4,68 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
+char* Put(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
 // "%.{p}g" of `value` that reads back as `value`, trying p = 10 first.
-void AppendRoundTrip(std::string& out, double value)
+char* WriteRoundTrip(char* out, double value)
 {
     char buf[40];
+    int n = 0;
     for (int p = 10; p <= 17; ++p) {
-        int n = std::snprintf(buf, sizeof buf, "%.*g", p, value);
-        if (std::strtod(buf, nullptr) == value || p == 17) {
-            out.append(buf, size_t(n));
-            return;
-        }
+        n = std::snprintf(buf, sizeof buf, "%.*g", p, value);
+        if (std::strtod(buf, nullptr) == value)
+            break;
     }
+    return Put(out, std::string_view(buf, size_t(n)));
 }
 
 // Formats a decimal of at most 10 significant digits as "%.10g" would:
 // `digits` are the significant digits without trailing zeros and `exp10` the
 // power of ten of the first one.
-void AppendShort(std::string& out, bool negative, std::string_view digits, int exp10)
+char* WriteShort(char* out, bool negative, std::string_view digits, int exp10)
 {
     if (negative)
-        out.push_back('-');
+        *out++ = '-';
     if (exp10 < -4 || exp10 >= 10) {
-        out.push_back(digits[0]);
+        *out++ = digits[0];
         if (digits.size() > 1) {
-            out.push_back('.');
-            out.append(digits.substr(1));
+            *out++ = '.';
+            out = Put(out, digits.substr(1));
         }
-        char buf[8];
-        int e = exp10 < 0 ? -exp10 : exp10;
-        int n = std::snprintf(buf, sizeof buf, "e%c%02d", exp10 < 0 ? '-' : '+', e);
-        out.append(buf, size_t(n));
+        *out++ = 'e';
+        *out++ = exp10 < 0 ? '-' : '+';
+        const int e = exp10 < 0 ? -exp10 : exp10;
+        if (e >= 100)
+            *out++ = char('0' + e / 100);
+        *out++ = char('0' + e / 10 % 10);
+        *out++ = char('0' + e % 10);
     } else if (exp10 < 0) {
-        out.append("0.");
-        out.append(size_t(-exp10 - 1), '0');
-        out.append(digits);
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = exp10 + 1; i < 0; ++i)
+            *out++ = '0';
+        out = Put(out, digits);
     } else {
         const size_t intDigits = size_t(exp10) + 1;
         if (digits.size() <= intDigits) {
-            out.append(digits);
-            out.append(intDigits - digits.size(), '0');
+            out = Put(out, digits);
+            for (size_t i = digits.size(); i < intDigits; ++i)
+                *out++ = '0';
         } else {
-            out.append(digits.substr(0, intDigits));
-            out.push_back('.');
-            out.append(digits.substr(intDigits));
+            out = Put(out, digits.substr(0, intDigits));
+            *out++ = '.';
+            out = Put(out, digits.substr(intDigits));
         }
     }
+    return out;
 }
 
 // Splits a JSON number into sign, significant digits and the power of ten
@@ -118,34 +132,33 @@ bool Decompose(std::string_view text, bool& negative, char* digits, size_t& coun
 
 }  // namespace
 
-void NumberText::Append(std::string& out, std::string_view text, bool integer)
+char* NumberText::Write(char* out, std::string_view text, bool integer)
 {
-    if (integer) {
-        if (text == "-0")
-            out.push_back('0');
-        else
-            out.append(text);
-        return;
-    }
+    if (integer)
+        return text == "-0" ? Put(out, "0") : Put(out, text);
     bool negative = false;
     char digits[10];
     size_t count = 0;
     int exp10 = 0;
     if (Decompose(text, negative, digits, count, exp10, 10)) {
         if (count == 0)
-            out.append(negative ? "-0" : "0");
-        else
-            AppendShort(out, negative, std::string_view(digits, count), exp10);
-        return;
+            return Put(out, negative ? "-0" : "0");
+        return WriteShort(out, negative, std::string_view(digits, count), exp10);
     }
     std::string copy(text);
     errno = 0;
     double value = std::strtod(copy.c_str(), nullptr);
-    if (errno == ERANGE || !std::isfinite(value)) {
-        out.append(text);
-        return;
-    }
-    AppendRoundTrip(out, value);
+    if (errno == ERANGE || !std::isfinite(value))
+        return Put(out, text);
+    return WriteRoundTrip(out, value);
+}
+
+void NumberText::Append(std::string& out, std::string_view text, bool integer)
+{
+    const size_t start = out.size();
+    out.resize(start + MaxLength(text.size()));
+    char* end = Write(out.data() + start, text, integer);
+    out.resize(size_t(end - out.data()));
 }
 
 std::string NumberText::Format(std::string_view text, bool integer)

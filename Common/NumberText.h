@@ -12,6 +12,13 @@
 
 namespace NumberText {
 
+// Room Write may need for a number of `size` bytes of text.
+inline size_t MaxLength(size_t size)
+{
+    return size > 32 ? size : 32;
+}
+// Writes the text form at `out`; returns the end of what was written.
+char* Write(char* out, std::string_view text, bool integer);
 void Append(std::string& out, std::string_view text, bool integer);
 std::string Format(std::string_view text, bool integer);
 

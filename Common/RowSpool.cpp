@@ -1,6 +1,7 @@
 #include "RowSpool.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -60,8 +61,18 @@ bool WriteAll(int fd, const char* data, size_t size)
 
 RowSpool::RowSpool(size_t memoryLimit) : m_memoryLimit(memoryLimit)
 {
-    // Reserved once: a buffer that keeps growing costs a page fault per page.
-    m_buffer.reserve(memoryLimit + (64 << 10));
+    // Allocated once: a buffer that keeps growing costs a page fault per page.
+    Grow(memoryLimit + (64 << 10));
+}
+
+void RowSpool::Grow(size_t bytes)
+{
+    const size_t capacity = std::max(m_capacity * 2, m_used + bytes);
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (m_used)
+        std::memcpy(data.get(), m_data.get(), m_used);
+    m_data = std::move(data);
+    m_capacity = capacity;
 }
 
 RowSpool::~RowSpool()
@@ -75,26 +86,26 @@ void RowSpool::Clear()
         close(m_fd);
     m_fd = -1;
     m_fileBytes = 0;
-    m_buffer.clear();
-    if (m_buffer.capacity() > m_memoryLimit * 2) {
-        std::string().swap(m_buffer);
-        m_buffer.reserve(m_memoryLimit + (64 << 10));
+    m_used = 0;
+    if (m_capacity > m_memoryLimit * 2) {  // a huge line made it grow
+        m_data.reset();
+        m_capacity = 0;
+        Grow(m_memoryLimit + (64 << 10));
     }
-    m_lineStart = 0;
     m_runs.clear();
     m_rows = 0;
 }
 
-void RowSpool::EndRow(uint32_t cells)
+void RowSpool::EndRow(char* end, uint32_t cells)
 {
-    const uint64_t bytes = m_buffer.size() - m_lineStart;
+    const uint64_t bytes = uint64_t(end - (m_data.get() + m_used));
     if (!m_runs.empty() && m_runs.back().cells == cells)
         m_runs.back().bytes += bytes;
     else
         m_runs.push_back({cells, bytes});
     ++m_rows;
-    m_lineStart = m_buffer.size();
-    if (m_buffer.size() >= m_memoryLimit)
+    m_used += bytes;
+    if (m_used >= m_memoryLimit)
         Spill();
 }
 
@@ -103,11 +114,12 @@ void RowSpool::Spill()
     if (m_fd < 0)
         m_fd = CreateTempFile();
     // Without a usable temporary file the lines simply stay in memory.
-    if (m_fd < 0 || !WriteAll(m_fd, m_buffer.data(), m_buffer.size()))
+    if (m_fd < 0 || !WriteAll(m_fd, m_data.get(), m_used)) {
+        m_memoryLimit = SIZE_MAX;
         return;
-    m_fileBytes += m_buffer.size();
-    m_buffer.clear();
-    m_lineStart = 0;
+    }
+    m_fileBytes += m_used;
+    m_used = 0;
 }
 
 // Adds `pad` before every line end of `data`. A line ends at a line feed
@@ -152,7 +164,7 @@ bool RowSpool::CopyRange(ByteSink& sink, uint64_t begin, uint64_t size, const st
             data = chunk.get();
         } else {
             take = size_t(size);
-            data = m_buffer.data() + (begin - m_fileBytes);
+            data = m_data.get() + (begin - m_fileBytes);
         }
         if (pad.empty()) {
             if (!sink.Write(data, take))

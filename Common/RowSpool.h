@@ -9,7 +9,9 @@
 // unlinked temporary file, so memory does not grow with the table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,15 @@ public:
     RowSpool(const RowSpool&) = delete;
     RowSpool& operator=(const RowSpool&) = delete;
 
-    // The line being built is appended to Text(); EndRow closes it.
-    std::string& Text() { return m_buffer; }
-    void EndRow(uint32_t cells);
+    // A line is written at the pointer Reserve gives, which has room for at
+    // least `bytes`; EndRow closes it at `end`.
+    char* Reserve(size_t bytes)
+    {
+        if (m_capacity - m_used < bytes)
+            Grow(bytes);
+        return m_data.get() + m_used;
+    }
+    void EndRow(char* end, uint32_t cells);
 
     uint64_t RowCount() const { return m_rows; }
     void Clear();
@@ -39,11 +47,13 @@ private:
         uint64_t bytes;
     };
     void Spill();
+    void Grow(size_t bytes);
     bool CopyRange(ByteSink& sink, uint64_t begin, uint64_t size, const std::string& pad, bool& quoted);
     static void Widen(const char* data, size_t size, const std::string& pad, bool& quoted, std::string& out);
 
-    std::string m_buffer;
-    size_t m_lineStart = 0;
+    std::unique_ptr<char[]> m_data;
+    size_t m_capacity = 0;
+    size_t m_used = 0;
     std::vector<Run> m_runs;
     uint64_t m_rows = 0;
     size_t m_memoryLimit;

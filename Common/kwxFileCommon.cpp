@@ -50,29 +50,40 @@ const char* FindQuoteOrCr(const char* p, const char* end)
 
 }  // namespace
 
-void ksFileCommon::QuoteCSVString(std::string_view text, std::string& out)
+char* ksFileCommon::QuoteCSVString(std::string_view text, char* out)
 {
-    out.push_back('"');
+    *out++ = '"';
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end) {
         // Copy the run up to the next byte that needs attention in one go.
         const char* q = FindQuoteOrCr(p, end);
-        out.append(p, q);
+        std::memcpy(out, p, size_t(q - p));
+        out += q - p;
         if (q == end)
             break;
         if (*q == '"') {
-            out.append("\"\"");
+            *out++ = '"';
+            *out++ = '"';
             p = q + 1;
         } else if (q + 1 < end && q[1] == '\n') {
-            out.push_back('\n');
+            *out++ = '\n';
             p = q + 2;
         } else {
-            out.push_back('\r');
+            *out++ = '\r';
             p = q + 1;
         }
     }
-    out.push_back('"');
+    *out++ = '"';
+    return out;
+}
+
+void ksFileCommon::QuoteCSVString(std::string_view text, std::string& out)
+{
+    const size_t start = out.size();
+    out.resize(start + 2 * text.size() + 2);
+    char* end = QuoteCSVString(text, out.data() + start);
+    out.resize(size_t(end - out.data()));
 }
 
 std::string ksFileCommon::StripHTMLTags(std::string_view text)

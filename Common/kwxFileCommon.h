@@ -28,8 +28,10 @@ public:
     // --- Cell text.
     // Quoted CSV form: CR LF -> LF, '"' doubled, the whole put between quotes.
     static wxString QuoteCSVString(wxString text);
-    // Same on UTF-8 bytes, appended to `out` (the engine's hot path).
+    // Same on UTF-8 bytes, appended to `out`; or written at `out`, which has
+    // room for 2 * size + 2 bytes, returning the end (the engine's hot path).
     static void QuoteCSVString(std::string_view text, std::string& out);
+    static char* QuoteCSVString(std::string_view text, char* out);
 
     // Removes "<...>" tags, folds runs of line feeds to one and drops one
     // leading line feed.

@@ -1,6 +1,7 @@
 // Cell text: quoting, tag stripping, number text and the row spool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ByteSink.h"
@@ -95,8 +96,11 @@ TEST(RowSpool, WidensNarrowLinesAcrossTheTemporaryFile)
     for (int i = 0; i < 200; ++i) {
         const uint32_t cells = i < 70 ? 2 : i < 150 ? 3 : 4;
         std::string line = std::to_string(i) + ",\"a\nb,\"\"c\"\"\"" + std::string(cells - 2, ',');
-        spool.Text() += line + "\n";
-        spool.EndRow(cells);
+        line += '\n';
+        char* out = spool.Reserve(line.size());
+        std::copy(line.begin(), line.end(), out);
+        spool.EndRow(out + line.size(), cells);
+        line.pop_back();
         expected += line + std::string(4 - cells, ',') + "\n";
     }
     StringSink sink;
