@@ -3,6 +3,11 @@
 // only where a test asks for it.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <thread>
+
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -12,6 +17,20 @@
 wxIMPLEMENT_APP_NO_MAIN(MainApp);
 
 namespace {
+// A virtual X server resets when its last client leaves, and refuses
+// connections meanwhile; with tests starting and ending side by side that
+// happens often. Wait until the server takes us, and hold this connection
+// for the whole run so it cannot reset under our feet.
+Display* HoldDisplay()
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr))
+            return display;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
+
 // Library assertions, including unmet dialog expectations of wxTEST_DIALOG,
 // fail the running test.
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -30,11 +49,13 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     wxLog::SetLogLevel(wxLOG_Info);
     wxSetAssertHandler(FailOnAssert);
-    if (!wxEntryStart(argc, argv)) {
+    Display* display = HoldDisplay();
+    if (!display || !wxEntryStart(argc, argv)) {
         fprintf(stderr, "Cannot start wxWidgets: is there a display (xvfb-run)?\n");
         return 1;
     }
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
+    XCloseDisplay(display);
     return result;
 }
