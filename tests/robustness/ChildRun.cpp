@@ -1,0 +1,117 @@
+#include "ChildRun.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The log starts every message with "HH:MM:SS: ".
+std::string WithoutTimeStamps(const std::string& text)
+{
+    static const std::regex stamp("(^|\n)[0-9]{2}:[0-9]{2}:[0-9]{2}: ");
+    return std::regex_replace(text, stamp, "$1");
+}
+
+}  // namespace
+
+ChildRun RunChild(const std::string& program, const std::vector<std::string>& args,
+                  const fs::path& workingFolder, const ChildLimits& limits)
+{
+    // Output goes to files, so a large output can never block the child.
+    char pattern[] = "/tmp/tabulox-child-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("cannot create a capture folder");
+    const fs::path capture = pattern;
+    const std::string outFile = (capture / "out").string();
+    const std::string errFile = (capture / "err").string();
+
+    // Everything the child needs is prepared before the fork.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0 || limits.tempFolder.empty())
+            environment.emplace_back(*e);
+    if (!limits.tempFolder.empty())
+        environment.push_back("TMPDIR=" + limits.tempFolder.string());
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || chdir(workingFolder.c_str()) != 0)
+            _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (limits.fileSizeLimit > 0) {
+            // A full disk, as the program sees it: writes past the limit
+            // fail with EFBIG instead of killing it with SIGXFSZ. The
+            // capture files were opened before, but stay small.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(limits.fileSizeLimit), rlim_t(limits.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+
+    ChildRun run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            run.timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status)) {
+        run.exited = true;
+        run.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        run.signal = WTERMSIG(status);
+    }
+    run.output = ReadAll(outFile);
+    run.errors = WithoutTimeStamps(ReadAll(errFile));
+    std::error_code ignored;
+    fs::remove_all(capture, ignored);
+    return run;
+}

@@ -1,0 +1,25 @@
+// Runs a program as a child process with a time limit and, optionally, a
+// limit on the size of the files it may write, and collects what it printed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ChildLimits {
+    int seconds = 120;           // killed after this long
+    long long fileSizeLimit = 0; // RLIMIT_FSIZE in bytes; 0 for none
+    std::filesystem::path tempFolder;  // TMPDIR for the child, when set
+};
+
+struct ChildRun {
+    bool timedOut = false;
+    bool exited = false;  // false when a signal ended it
+    int exitCode = -1;
+    int signal = 0;
+    std::string output;  // standard output
+    std::string errors;  // standard error, without the log's time stamps
+};
+
+ChildRun RunChild(const std::string& program, const std::vector<std::string>& args,
+                  const std::filesystem::path& workingFolder, const ChildLimits& limits = {});

@@ -1,0 +1,212 @@
+// File-system faults around the save: a full disk, an output folder that
+// cannot be written, one that refuses the file after the checks passed,
+// and an output name that is a folder. The tests run as root, where
+// permission bits stop nothing, so every fault here is one that also holds
+// for root.
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ChildRun.h"
+#include "ScratchFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// About 2 MB of CSV: far more than the file-size limit below, far less than
+// the point where the rows would spill to a temporary file.
+std::string LargeDocument()
+{
+    std::string text = "[";
+    for (int i = 0; i < 20000; ++i)
+        text += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"text\":\"" +
+                std::string(90, char('a' + i % 26)) + "\"}";
+    return text + "]";
+}
+
+constexpr long long kDiskSize = 64 << 10;
+
+size_t Position(const std::string& text, const std::string& message)
+{
+    const size_t at = text.find(message);
+    EXPECT_NE(at, std::string::npos) << "missing: " << message << "\nin:\n" << text;
+    return at;
+}
+
+class FileSystemFault : public testing::Test {
+protected:
+    ChildRun Convert(const std::vector<std::string>& args, long long fileSizeLimit = 0)
+    {
+        ChildLimits limits;
+        limits.fileSizeLimit = fileSizeLimit;
+        limits.tempFolder = scratch.Temp();
+        ChildRun run = RunChild(TABULOXCMD_PATH, args, scratch.Path(), limits);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.errors;
+        EXPECT_TRUE(ScratchFolder::Names(scratch.Temp()).empty()) << "temporary files left behind";
+        return run;
+    }
+
+    void ExpectWriteErrorMessages(const ChildRun& run, const fs::path& output)
+    {
+        EXPECT_EQ(run.exitCode, 2) << run.errors;
+        const size_t writing = Position(run.errors, "Error Writing to File:\nSaveCSVFile");
+        const size_t file = Position(run.errors, "Error Writing to File:\n" + output.string());
+        const size_t saving = Position(run.errors, "Error saving CSV file:\n" + output.string());
+        EXPECT_LT(writing, file);
+        EXPECT_LT(file, saving);
+    }
+
+    ScratchFolder scratch;
+    fs::path input = scratch.In() / "input.json";
+};
+
+TEST_F(FileSystemFault, DiskFullDuringTheWriteLeavesNoFile)
+{
+    ScratchFolder::Write(input, LargeDocument());
+    const fs::path output = scratch.Out() / "result.csv";
+
+    const ChildRun run = Convert({input.string(), output.string()}, kDiskSize);
+
+    ExpectWriteErrorMessages(run, output);
+    EXPECT_TRUE(ScratchFolder::Names(scratch.Out()).empty()) << "partial or temporary file left behind";
+}
+
+TEST_F(FileSystemFault, DiskFullWhileReplacingKeepsTheOldOutputByteForByte)
+{
+    ScratchFolder::Write(input, LargeDocument());
+    const fs::path output = scratch.Out() / "result.csv";
+    const std::string old = "\xEF\xBB\xBF\"old\"\n1\n\"with a \"\"quote\"\"\"\n";
+    ScratchFolder::Write(output, old);
+
+    const ChildRun run = Convert({"-o", input.string(), output.string()}, kDiskSize);
+
+    ExpectWriteErrorMessages(run, output);
+    EXPECT_EQ(ScratchFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
+    EXPECT_EQ(ScratchFolder::Read(output), old);
+}
+
+TEST_F(FileSystemFault, TheSameConversionWithoutTheLimitSucceeds)
+{
+    // Proves that the limit, not the input, made the runs above fail.
+    ScratchFolder::Write(input, LargeDocument());
+    const fs::path output = scratch.Out() / "result.csv";
+
+    const ChildRun run = Convert({input.string(), output.string()});
+
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_GT(fs::file_size(output), size_t(kDiskSize) * 10);
+}
+
+// A read-only mount stops root too. Mounting needs the right to mount;
+// without it the case is skipped.
+class ReadOnlyMount {
+public:
+    explicit ReadOnlyMount(const fs::path& folder) : m_folder(folder)
+    {
+        if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            m_error = std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            m_error = std::strerror(errno);
+    }
+    ~ReadOnlyMount()
+    {
+        if (m_mounted)
+            umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    // Empty when the folder is now read-only.
+    const std::string& Error() const { return m_error; }
+
+private:
+    fs::path m_folder;
+    bool m_mounted = false;
+    std::string m_error;
+};
+
+TEST_F(FileSystemFault, ReadOnlyOutputFolderIsRefusedBeforeConverting)
+{
+    ScratchFolder::Write(input, "{\"a\":1}");
+    const fs::path folder = scratch.Path() / "readonly";
+    fs::create_directory(folder);
+    ReadOnlyMount readOnly(folder);
+    if (!readOnly.Error().empty())
+        GTEST_SKIP() << "cannot make a read-only mount here (" << readOnly.Error()
+                     << "); as root, permission bits would not stop the write";
+    const fs::path output = folder / "result.csv";
+
+    const ChildRun run = Convert({input.string(), output.string()});
+
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    Position(run.errors, "***Output folder is not writable.\n" + output.string() + "\n");
+    EXPECT_TRUE(ScratchFolder::Names(folder).empty());
+}
+
+TEST_F(FileSystemFault, OutputFolderThatIsAFileIsRefusedBeforeConverting)
+{
+    ScratchFolder::Write(input, "{\"a\":1}");
+    const fs::path notAFolder = scratch.Out() / "plain.txt";
+    ScratchFolder::Write(notAFolder, "keep me");
+    const fs::path output = notAFolder / "result.csv";
+
+    const ChildRun run = Convert({input.string(), output.string()});
+
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    Position(run.errors, "***Output folder is not writable.\n" + output.string() + "\n");
+    EXPECT_EQ(ScratchFolder::Read(notAFolder), "keep me");
+}
+
+// The folder passes the writability check but no file can be created in
+// it: the save meets what it would meet if the folder were removed
+// between the checks and the save (timing a real removal into that gap
+// is not reliable).
+TEST_F(FileSystemFault, FolderRefusingTheFileAfterTheChecksFailsTheSave)
+{
+    if (!fs::is_directory("/proc/self"))
+        GTEST_SKIP() << "no /proc file system here";
+    ScratchFolder::Write(input, "{\"a\":1}");
+    const fs::path output = "/proc/tabulox-result.csv";
+
+    const ChildRun run = Convert({"-o", input.string(), output.string()});
+
+    EXPECT_EQ(run.exitCode, 2) << run.errors;
+    const size_t open = Position(run.errors, "Error - Failed to open file:\n" + output.string());
+    const size_t saving = Position(run.errors, "Error saving CSV file:\n" + output.string());
+    EXPECT_LT(open, saving);
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(FileSystemFault, OutputNameThatIsAFolderIsLeftAlone)
+{
+    ScratchFolder::Write(input, "{\"a\":1}");
+    const fs::path folder = scratch.Out() / "result.csv";
+    fs::create_directory(folder);
+    ScratchFolder::Write(folder / "inside.txt", "keep me");
+
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "with -o" : "without -o");
+        std::vector<std::string> args = {input.string(), folder.string()};
+        if (overwrite)
+            args.insert(args.begin(), "-o");
+
+        const ChildRun run = Convert(args);
+
+        EXPECT_EQ(run.exitCode, 2) << run.errors;
+        const size_t open = Position(run.errors, "Error - Failed to open file:\n" + folder.string());
+        const size_t saving = Position(run.errors, "Error saving CSV file:\n" + folder.string());
+        EXPECT_LT(open, saving);
+        EXPECT_EQ(ScratchFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
+        EXPECT_EQ(ScratchFolder::Names(folder), std::set<std::string>{"inside.txt"});
+        EXPECT_EQ(ScratchFolder::Read(folder / "inside.txt"), "keep me");
+    }
+}
+
+}  // namespace
