@@ -52,10 +52,17 @@ TEST(AboutLook, TextLinesShowTheGradientAroundTheirLetters)
                screen.GetBottom() + 1 - about.GetSize().y);
     about.Show();
     about.Raise();
-    for (int i = 0; i < 20; ++i) {
+    // Wait (on a busy machine for a while) until the gradient is on screen.
+    const wxRect corner(about.GetScreenPosition(), wxSize(4, 4));
+    bool painted = false;
+    for (int i = 0; i < 100 && !painted; ++i) {
         DispatchPending();
-        wxMilliSleep(20);
+        wxMilliSleep(30);
+        const wxImage image = Grab(corner);
+        painted = image.IsOk() && Bluish(image, 2, 2);
     }
+    ASSERT_TRUE(painted) << "the About box never appeared on screen";
+    DispatchPending();
     int lines = 0;
     for (wxWindow* child : about.FindWindow("ImagePanel")->GetChildren()) {
         auto* line = dynamic_cast<TransparentStaticText*>(child);
