@@ -19,6 +19,18 @@ std::string NativePath(const wxString& fileName)
 {
     return std::string(static_cast<const char*>(fileName.fn_str()));
 }
+
+// Bytes of the UTF-8 character at `at` (0 at the end): a name loses whole
+// characters, never a lead byte without its continuation bytes.
+size_t CharacterSize(const std::string& text, size_t at)
+{
+    if (at >= text.size())
+        return 0;
+    size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end - at;
+}
 }  // namespace
 
 CSVStore::CSVStore() : m_rows(std::make_unique<RowSpool>()) {}
@@ -158,7 +170,7 @@ void CSVStore::SimplifyHeaders()
         if (slash != std::string::npos)
             name.erase(0, slash + 1);
         for (size_t open = name.find('['); open != std::string::npos; open = name.find('[', open))
-            name.erase(open, 2);
+            name.erase(open, 1 + CharacterSize(name, open + 1));
         const size_t open = name.find('(');
         const size_t close = name.find(')');
         if (open != std::string::npos && close != std::string::npos && close > open)
