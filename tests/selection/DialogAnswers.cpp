@@ -37,13 +37,24 @@ size_t SelectedCount(wxWindow* dialog)
     return count;
 }
 
-// Lets the picker read its folder: up to three seconds of event processing.
+wxString CurrentFolder(wxWindow* dialog)
+{
+    static auto getFolder = Gtk<char* (*)(void*)>("gtk_file_chooser_get_current_folder");
+    static auto gFree = Gtk<void (*)(void*)>("g_free");
+    char* folder = getFolder(dialog->m_widget);
+    const wxString result = folder ? wxString::FromUTF8(folder) : wxString();
+    gFree(folder);
+    return result;
+}
+
+// Lets the picker read its folder: up to ten seconds of event processing
+// (a loaded machine running other tests beside this one).
 template <class Done>
 bool SpinUntil(Done done)
 {
     wxStopWatch watch;
     while (!done()) {
-        if (watch.Time() > 3000)
+        if (watch.Time() > 10000)
             return false;
         wxTheApp->Yield(true);
         wxMilliSleep(5);
@@ -99,7 +110,8 @@ int ChooseFolder::OnInvoked(wxDirDialog* dialog) const
     SetCurrentFolder(dialog, m_folder);
     static auto emit = Gtk<void (*)(void*, const char*, ...)>("g_signal_emit_by_name");
     constexpr int kGtkResponseAccept = -3;
-    SpinUntil([n = 0]() mutable { return ++n > 20; });
+    EXPECT_TRUE(SpinUntil([&] { return CurrentFolder(dialog) == m_folder; }))
+        << "the folder picker did not open " << m_folder.utf8_string();
     emit(dialog->m_widget, "response", kGtkResponseAccept);
     return wxID_OK;
 }
