@@ -63,11 +63,9 @@ int BatchConverter::Run(const wxArrayString& inputFiles, const wxString& outputF
     int converted = 0;
     const int total = static_cast<int>(inputFiles.size());
     for (int index = 0; index < total; ++index) {
+        // Announcing the file is when the user's clicks are taken; a Cancel
+        // seen here still lets this file finish, then the run stops.
         m_dialogs.ShowProgress(index);
-        // A Cancel noticed while announcing this file stops before the file
-        // is touched.
-        if (m_dialogs.WasCancelled())
-            break;
         if (ConvertFile(inputFiles[index], outputFolder, options))
             ++converted;
         if (m_dialogs.WasCancelled())

@@ -64,14 +64,16 @@ protected:
 
 }  // namespace
 
-TEST_F(BatchConverterTest, CancelStopsBeforeTheNextFileIsTouched)
+// The click made during file 2 is taken when file 3 is announced; file 3
+// is converted too, then the run stops.
+TEST_F(BatchConverterTest, CancelStopsAfterTheFileAnnouncedWithIt)
 {
     const wxArrayString inputs = Inputs(10);
     m_dialogs.cancelDuring = 1;  // clicked while the second file converts
-    EXPECT_EQ(m_batch.Run(inputs, m_temp.Str(), {}), 2);
+    EXPECT_EQ(m_batch.Run(inputs, m_temp.Str(), {}), 3);
     EXPECT_EQ(m_dialogs.announced, (std::vector<int>{0, 1, 2}));
-    EXPECT_TRUE(fs::exists(m_temp.Path() / "f1.csv"));
-    EXPECT_FALSE(fs::exists(m_temp.Path() / "f2.csv"));
+    EXPECT_TRUE(fs::exists(m_temp.Path() / "f2.csv"));
+    EXPECT_FALSE(fs::exists(m_temp.Path() / "f3.csv"));
 }
 
 TEST_F(BatchConverterTest, OutputNames)
