@@ -64,6 +64,16 @@ std::string ParseCsv(std::string_view text, std::vector<Record>& records)
     return {};
 }
 
+// A name as its quoted cell holds it: every CR LF becomes LF.
+std::string WithoutCarriageReturns(std::string_view name)
+{
+    std::string text;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (!(name[i] == '\r' && i + 1 < name.size() && name[i + 1] == '\n'))
+            text.push_back(name[i]);
+    return text;
+}
+
 std::string CheckCsv(std::string_view csv, const CSVStore& store)
 {
     static constexpr std::string_view bom = "\xEF\xBB\xBF";
@@ -87,7 +97,7 @@ std::string CheckCsv(std::string_view csv, const CSVStore& store)
         if (!names.insert(name).second)
             return "column name repeated: " + name;
     for (size_t i = 0; i < store.Headers().size(); ++i)
-        if (header[i] != store.Headers()[i])
+        if (header[i] != WithoutCarriageReturns(store.Headers()[i]))
             return "header cell " + std::to_string(i) + " differs from the column name";
 
     if (records.size() - 1 != store.RowCount())
