@@ -41,10 +41,12 @@ bool JsonLoader::Report(const JsonReader& reader)
 }
 
 // After an error: the rest is only checked, to report what else is wrong.
-void JsonLoader::SkipRest(JsonReader& reader)
+JsonLoader::Result JsonLoader::Fail(JsonReader& reader)
 {
     while (!reader.Stopped() && reader.SkipToDocumentStart())
         reader.ParseValue(nullptr);
+    Report(reader);
+    return Result::Failed;
 }
 
 JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top)
@@ -57,22 +59,15 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top)
     }
     const char* start = reader.Cursor();
     if (*start == '[') {
-        const bool ok = StreamArray(reader, flattener, Flattener::kRootPath, top);
-        if (!ok) {
-            SkipRest(reader);
-            Report(reader);
-            return Result::Failed;
-        }
+        if (!StreamArray(reader, flattener, Flattener::kRootPath, top))
+            return Fail(reader);
         return reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
     }
     if (m_size - size_t(start - m_data) > kLargeValue) {
         // Listing the members of a large object checks all of it too.
         std::vector<Member> members = ScanMembers(reader, flattener, Flattener::kRootPath);
-        if (reader.HasErrors()) {
-            SkipRest(reader);
-            Report(reader);
-            return Result::Failed;
-        }
+        if (reader.HasErrors())
+            return Fail(reader);
         if (reader.SkipToDocumentStart())
             return Result::Lines;
         flattener.Extend(top);
@@ -81,11 +76,8 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top)
     }
     reader.ParseValue(nullptr);
     const char* end = reader.Cursor();
-    if (reader.HasErrors()) {
-        SkipRest(reader);
-        Report(reader);
-        return Result::Failed;
-    }
+    if (reader.HasErrors())
+        return Fail(reader);
     if (reader.SkipToDocumentStart())
         return Result::Lines;
     Visit(start, end, flattener, Flattener::kRootPath, top);

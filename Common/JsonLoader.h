@@ -43,7 +43,7 @@ private:
     void VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row);
     void Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row);
     bool Report(const JsonReader& reader);
-    void SkipRest(JsonReader& reader);
+    Result Fail(JsonReader& reader);
     void Release(const char* upTo);
 
     const char* m_data;
