@@ -13,6 +13,9 @@
 
 namespace {
 
+// More than the loader reads in one piece (8 MiB).
+constexpr size_t kLargeDocument = (8 << 20) + 1;
+
 using Record = std::vector<std::string>;
 
 // Splits CSV text into records of unquoted cells. Quoted cells may hold
@@ -203,5 +206,25 @@ std::string CheckConversion(std::string_view input)
         return "second load: " + again.failure;
     if (again.loaded != first.loaded || again.hasData != first.hasData || again.csv != first.csv)
         return "a second load into the same store gave another result";
+    return {};
+}
+
+std::string CheckLargeDocument(std::string_view input)
+{
+    if (input.empty())
+        return {};
+    const bool stripTags = input[0] & 1;
+    const bool simpleHeaders = input[0] & 2;
+    std::string document(input.substr(1));
+
+    wxLogNull quiet;
+    CSVStore store;
+    const Outcome small = Convert(store, document, stripTags, simpleHeaders);
+    document.append(kLargeDocument, ' ');
+    const Outcome large = Convert(store, document, stripTags, simpleHeaders);
+    if (!large.failure.empty())
+        return "large document: " + large.failure;
+    if (large.loaded != small.loaded || large.hasData != small.hasData || large.csv != small.csv)
+        return "the document gave another result when followed by blanks that make it large";
     return {};
 }

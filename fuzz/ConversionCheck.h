@@ -11,5 +11,11 @@
 // well, otherwise what went wrong.
 std::string CheckConversion(std::string_view input);
 
+// The same document followed by enough blanks to make it large, which
+// the loader reads along another path (member by member): the outcome and
+// the CSV must not change. Too slow for every fuzz input; the replay test
+// runs it on the saved ones.
+std::string CheckLargeDocument(std::string_view input);
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);

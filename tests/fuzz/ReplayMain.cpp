@@ -1,6 +1,6 @@
 // Replays every saved fuzz input (the seed corpus and the regressions, the
 // folders given on the command line) through the same conversion check the
-// fuzz target runs. Fails when any file breaks a property or when a folder
+// fuzz target runs, and once more as a large document. Fails when any file breaks a property or when a folder
 // is missing, so a lost corpus cannot pass silently.
 
 #include <algorithm>
@@ -41,7 +41,9 @@ int main(int argc, char** argv)
             std::ifstream in(path, std::ios::binary);
             const std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
             ++files;
-            const std::string failure = CheckConversion(input);
+            std::string failure = CheckConversion(input);
+            if (failure.empty())
+                failure = CheckLargeDocument(input);
             if (!failure.empty()) {
                 ++failures;
                 std::fprintf(stderr, "FAILED %s: %s\n", path.c_str(), failure.c_str());
