@@ -179,7 +179,7 @@ bool IsValidUtf8(std::string_view text)
     return true;
 }
 
-std::string CheckConversion(std::string_view input)
+std::string CheckConversion(std::string_view input, CSVStore& store)
 {
     if (input.empty())
         return {};
@@ -194,14 +194,13 @@ std::string CheckConversion(std::string_view input)
     const std::string_view document(buffer.get(), size);
 
     wxLogNull quiet;
-    CSVStore fresh;
-    const Outcome first = Convert(fresh, document, stripTags, simpleHeaders);
+    const Outcome first = Convert(store, document, stripTags, simpleHeaders);
     if (!first.failure.empty())
         return first.failure;
 
-    // The same store once more: nothing of the first load may survive into
-    // the second, and the result must not change.
-    const Outcome again = Convert(fresh, document, stripTags, simpleHeaders);
+    // Once more: nothing of the earlier loads may survive into the next
+    // one, so the result must not change.
+    const Outcome again = Convert(store, document, stripTags, simpleHeaders);
     if (!again.failure.empty())
         return "second load: " + again.failure;
     if (again.loaded != first.loaded || again.hasData != first.hasData || again.csv != first.csv)

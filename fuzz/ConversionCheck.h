@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+class CSVStore;
+
 // The first byte picks the options (bit 0: strip tags, bit 1: simple
-// headers); the rest is the document. Returns an empty string when all is
-// well, otherwise what went wrong.
-std::string CheckConversion(std::string_view input);
+// headers); the rest is the document, loaded twice into `store`, which may
+// hold an earlier document. Returns an empty string when all is well,
+// otherwise what went wrong.
+std::string CheckConversion(std::string_view input, CSVStore& store);
 
 // The same document followed by enough blanks to make it large, which
 // the loader reads along another path (member by member): the outcome and

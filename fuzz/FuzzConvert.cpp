@@ -9,6 +9,7 @@
 
 #include <wx/init.h>
 
+#include "CSVStore.h"
 #include "ConversionCheck.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -23,8 +24,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // One store for the whole run, as the desktop program keeps one for a
+    // batch: it also shows whether anything of one input leaks into the next.
+    static CSVStore store;
     const std::string failure =
-        CheckConversion(std::string_view(reinterpret_cast<const char*>(data), size));
+        CheckConversion(std::string_view(reinterpret_cast<const char*>(data), size), store);
     if (!failure.empty()) {
         std::fprintf(stderr, "conversion check failed: %s\n", failure.c_str());
         std::abort();

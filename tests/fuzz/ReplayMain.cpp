@@ -13,6 +13,7 @@
 
 #include <wx/init.h>
 
+#include "CSVStore.h"
 #include "ConversionCheck.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +42,8 @@ int main(int argc, char** argv)
             std::ifstream in(path, std::ios::binary);
             const std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
             ++files;
-            std::string failure = CheckConversion(input);
+            CSVStore store;
+            std::string failure = CheckConversion(input, store);
             if (failure.empty())
                 failure = CheckLargeDocument(input);
             if (!failure.empty()) {
