@@ -1,6 +1,7 @@
 #include "JsonLoader.h"
 
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,8 @@
 namespace {
 // Values larger than this are walked piece by piece instead of being built.
 constexpr size_t kLargeValue = 8 << 20;
+// Sequences longer than this are parsed on a second thread while flattened.
+constexpr size_t kThreadedInput = 2 << 20;
 
 void NotWellFormed()
 {
@@ -88,21 +91,7 @@ JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
 {
     JsonReader reader(m_data, m_data + m_size);
     Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);
-    bool failed = false;
-    while (!reader.Stopped() && reader.SkipToDocumentStart()) {
-        if (failed) {
-            reader.ParseValue(nullptr);
-            continue;
-        }
-        m_element.Clear();
-        reader.ParseValue(&m_element);
-        if (reader.HasErrors()) {
-            failed = true;
-            continue;
-        }
-        flattener.Element(lines, m_element, 0);
-        Release(reader.Cursor());
-    }
+    Flatten(reader, [](JsonReader& r) { return !r.Stopped() && r.SkipToDocumentStart(); }, flattener, lines);
     flattener.EndArray(lines);
     return Report(reader) ? Result::Ok : Result::Failed;
 }
@@ -114,19 +103,23 @@ bool JsonLoader::StreamArray(JsonReader& reader, Flattener& flattener, int path,
     flattener.Extend(row);
     Flattener::Array array = flattener.BeginArray(path, row);
     reader.OpenContainer();
-    while (reader.NextInContainer(nullptr)) {
-        m_element.Clear();
-        reader.ParseValue(&m_element);
-        if (reader.HasErrors()) {
-            while (reader.NextInContainer(nullptr))
-                reader.ParseValue(nullptr);
-            return false;
-        }
-        flattener.Element(array, m_element, 0);
-        Release(reader.Cursor());
-    }
+    Flatten(reader, [](JsonReader& r) { return r.NextInContainer(nullptr); }, flattener, array);
     flattener.EndArray(array);
     return !reader.HasErrors();
+}
+
+// Flattens the elements `next` walks to, as elements of `array`.
+void JsonLoader::Flatten(JsonReader& reader, ElementStream::Next next, Flattener& flattener,
+                         Flattener::Array& array)
+{
+    const size_t left = size_t(m_data + m_size - reader.Cursor());
+    ElementStream stream(reader, std::move(next), left > kThreadedInput && std::thread::hardware_concurrency() > 1);
+    while (ElementStream::Batch* batch = stream.Take()) {
+        for (uint32_t root : batch->roots)
+            flattener.Element(array, batch->doc, root);
+        Release(batch->end);
+        stream.Give(batch);
+    }
 }
 
 // Flattens the (already checked) value in [begin, end).

@@ -15,6 +15,7 @@
 #include <deque>
 #include <vector>
 
+#include "ElementStream.h"
 #include "Flattener.h"
 #include "JsonDocument.h"
 
@@ -34,6 +35,7 @@ public:
 
 private:
     bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row);
+    void Flatten(JsonReader& reader, ElementStream::Next next, Flattener& flattener, Flattener::Array& array);
     struct Member {
         int path;
         const char* begin;
@@ -49,6 +51,5 @@ private:
     const char* m_data;
     size_t m_size;
     MappedFile* m_file;
-    JsonDocument m_element;          // one streamed element at a time
     std::deque<StringArena> m_kept;  // strings that rows still point at
 };

@@ -72,6 +72,33 @@ TEST(ReaderErrors, CollectsAtMostThirtyErrors)
     EXPECT_EQ(result.log[30], kNotWellFormed);
 }
 
+// Long sequences are parsed on a second thread; an error anywhere in them
+// is reported in the same words and stops the load.
+TEST(ReaderErrors, LongSequencesReportTheirErrors)
+{
+    std::string lines;
+    std::string array = "[";
+    for (int i = 0; i < 100000; ++i) {
+        std::string record = "{\"n\":";
+        record.append(std::to_string(i)).append(",\"s\":\"text\"}");
+        lines.append(record).append("\n");
+        array.append(i ? ",\n" : "").append(record);
+    }
+    array.append("]");
+    // Element 50001 loses the colon after its second member name.
+    for (std::string* json : {&lines, &array})
+        (*json)[json->find("\"s\":", json->find("{\"n\":50000")) + 3] = ' ';
+    const std::string line = "line 50001, column 16: expected ':' after a member name";
+    for (const std::string& json : {lines, array}) {
+        ASSERT_GT(json.size(), size_t(2 << 20));
+        Conversion result = Convert(json);
+        EXPECT_FALSE(result.loaded);
+        ASSERT_EQ(result.log.size(), 3u);
+        EXPECT_EQ(result.log[0], line);
+        EXPECT_EQ(result.log[1], kNotWellFormed);
+    }
+}
+
 TEST(ReaderErrors, HundredThousandLevelsFailCleanly)
 {
     Conversion result = Convert(std::string(100000, '[') + std::string(100000, ']'));

@@ -1,0 +1,130 @@
+#include "ElementStream.h"
+
+#include "JsonReader.h"
+
+namespace {
+// A batch closes at this many nodes or input bytes, whichever comes first.
+constexpr size_t kBatchNodes = 1 << 16;
+constexpr size_t kBatchBytes = 1 << 20;
+constexpr size_t kBatchesInFlight = 4;
+}  // namespace
+
+ElementStream::ElementStream(JsonReader& reader, Next next, bool threaded)
+    : m_reader(reader), m_next(std::move(next))
+{
+    const size_t count = threaded ? kBatchesInFlight : 1;
+    for (size_t i = 0; i < count; ++i) {
+        m_batches.push_back(std::make_unique<Batch>());
+        m_free.push_back(m_batches.back().get());
+    }
+    if (threaded)
+        m_worker = std::thread([this] { Work(); });
+}
+
+ElementStream::~ElementStream()
+{
+    if (m_worker.joinable()) {
+        {
+            // Let a worker that waits for room go on to the end.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (size_t i = m_readyTaken; i < m_ready.size(); ++i)
+                m_free.push_back(m_ready[i]);
+            m_readyTaken = m_ready.size();
+        }
+        m_changed.notify_all();
+        m_worker.join();
+    }
+}
+
+// Parses elements into `batch` until it is full. False once the sequence
+// has ended; after an error the rest is only checked, for its messages.
+bool ElementStream::Fill(Batch& batch)
+{
+    batch.doc.Clear();
+    batch.roots.clear();
+    const char* start = m_reader.Cursor();
+    while (!m_ended) {
+        if (!m_next(m_reader)) {
+            m_ended = true;
+            break;
+        }
+        if (m_failed) {
+            m_reader.ParseValue(nullptr);
+            continue;
+        }
+        const uint32_t root = uint32_t(batch.doc.nodes.size());
+        m_reader.ParseValue(&batch.doc);
+        if (m_reader.HasErrors()) {
+            m_failed = true;
+            continue;
+        }
+        batch.roots.push_back(root);
+        if (batch.doc.nodes.size() >= kBatchNodes || size_t(m_reader.Cursor() - start) >= kBatchBytes)
+            break;
+    }
+    batch.end = m_reader.Cursor();
+    if (m_failed)
+        batch.roots.clear();
+    return !m_ended;
+}
+
+void ElementStream::Work()
+{
+    for (bool more = true; more;) {
+        Batch* batch;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_free.empty(); });
+            batch = m_free.back();
+            m_free.pop_back();
+        }
+        more = Fill(*batch);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (batch->roots.empty())
+                m_free.push_back(batch);
+            else
+                m_ready.push_back(batch);
+            m_workerDone = !more;
+        }
+        m_changed.notify_all();
+    }
+}
+
+ElementStream::Batch* ElementStream::Take()
+{
+    if (!m_worker.joinable()) {
+        Batch* batch = m_free.back();
+        while (true) {
+            const bool more = Fill(*batch);
+            if (!batch->roots.empty())
+                return batch;
+            if (!more)
+                return nullptr;
+        }
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_readyTaken < m_ready.size() || m_workerDone; });
+    if (m_readyTaken == m_ready.size()) {
+        lock.unlock();
+        m_worker.join();
+        return nullptr;
+    }
+    return m_ready[m_readyTaken++];
+}
+
+void ElementStream::Give(Batch* batch)
+{
+    if (!m_worker.joinable())
+        return;  // the single batch is refilled by the next Take
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(batch);
+        // Drop the handed-out prefix of the ready list now and then.
+        if (m_readyTaken > 64) {
+            m_ready.erase(m_ready.begin(), m_ready.begin() + long(m_readyTaken));
+            m_readyTaken = 0;
+        }
+    }
+    m_changed.notify_all();
+}
