@@ -92,6 +92,27 @@ TEST_F(FileSystemFault, DiskFullWhileReplacingKeepsTheOldOutputByteForByte)
     EXPECT_EQ(ScratchFolder::Read(output), old);
 }
 
+TEST_F(FileSystemFault, DiskFullWithRowsBeyondMemoryLeavesNoFile)
+{
+    // About 6 MB of rows: more than the store keeps in memory, so rows go to
+    // a temporary file too. With 1 MB that file fails as well and the rows
+    // stay in memory; with 5 MB it takes them and only the output fails.
+    std::string document = "[";
+    for (int i = 0; i < 60000; ++i)
+        document += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"t\":\"" +
+                    std::string(90, 'x') + "\"}";
+    ScratchFolder::Write(input, document + "]");
+    const fs::path output = scratch.Out() / "result.csv";
+
+    for (const long long limit : {1LL << 20, 5LL << 20}) {
+        SCOPED_TRACE("file size limit " + std::to_string(limit));
+        const ChildRun run = Convert({input.string(), output.string()}, limit);
+
+        ExpectWriteErrorMessages(run, output);
+        EXPECT_TRUE(ScratchFolder::Names(scratch.Out()).empty()) << "partial or temporary file left behind";
+    }
+}
+
 TEST_F(FileSystemFault, TheSameConversionWithoutTheLimitSucceeds)
 {
     // Proves that the limit, not the input, made the runs above fail.
