@@ -5,6 +5,7 @@
 // for root.
 
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -193,6 +194,8 @@ TEST_F(FileSystemFault, FolderRefusingTheFileAfterTheChecksFailsTheSave)
 {
     if (!fs::is_directory("/proc/self"))
         GTEST_SKIP() << "no /proc file system here";
+    if (access("/proc", W_OK) != 0)
+        GTEST_SKIP() << "/proc does not pass the writability check for this user (only root's does)";
     ScratchFolder::Write(input, "{\"a\":1}");
     const fs::path output = "/proc/tabulox-result.csv";
 
