@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsBlank(char c)
@@ -121,6 +125,21 @@ inline uint64_t SpecialBytes(uint64_t v)
 // Advances p over bytes that are none of '"', '\\', '\r' and non-ASCII.
 inline const char* SkipPlain(const char* p, const char* end)
 {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                          _mm_cmpeq_epi8(v, cr));
+        // movemask takes each byte's top bit: the hits, and the non-ASCII bytes.
+        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(hits, v)));
+        if (mask)
+            return p + __builtin_ctz(mask);
+        p += 16;
+    }
+#endif
     while (end - p >= 8) {
         uint64_t v;
         std::memcpy(&v, p, 8);
