@@ -70,23 +70,32 @@ int Flattener::ElementPath(int path)
     return p.elements;
 }
 
+namespace {
+inline bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+}  // namespace
+
 int Flattener::MemberPath(int parent, std::string_view name)
 {
     PathNode& p = m_paths[size_t(parent)];
-    std::vector<int>& children = p.children;
-    if (p.hint < children.size() && m_paths[size_t(children[p.hint])].name == name)
-        return children[p.hint++];
+    std::vector<Child>& children = p.children;
+    // Records repeat their member order: the child after the last one found
+    // is the likely one.
+    if (p.hint < children.size() && SameName(children[p.hint].name, name))
+        return children[p.hint++].id;
     if (p.index) {
         auto it = p.index->find(name);
         if (it != p.index->end()) {
-            p.hint = uint32_t(std::find(children.begin(), children.end(), it->second) - children.begin()) + 1;
-            return it->second;
+            p.hint = it->second + 1;
+            return children[it->second].id;
         }
     } else {
         for (size_t i = 0; i < children.size(); ++i) {
-            if (m_paths[size_t(children[i])].name == name) {
+            if (SameName(children[i].name, name)) {
                 p.hint = uint32_t(i + 1);
-                return children[i];
+                return children[i].id;
             }
         }
     }
@@ -95,15 +104,16 @@ int Flattener::MemberPath(int parent, std::string_view name)
     child.path = p.path.empty() ? std::string(name) : p.path + "/" + std::string(name);
     const int id = int(m_paths.size());
     m_paths.push_back(std::move(child));
-    children.push_back(id);
+    const std::string_view stored = m_paths.back().name;  // stable: a deque never moves its nodes
+    children.push_back({stored, id});
     p.hint = uint32_t(children.size());
     if (children.size() > kIndexedChildren) {
         if (!p.index) {
-            p.index = std::make_unique<std::unordered_map<std::string_view, int>>();
-            for (int c : children)
-                p.index->emplace(m_paths[size_t(c)].name, c);
+            p.index = std::make_unique<std::unordered_map<std::string_view, uint32_t>>();
+            for (uint32_t i = 0; i < children.size(); ++i)
+                p.index->emplace(children[i].name, i);
         } else {
-            p.index->emplace(m_paths[size_t(id)].name, id);
+            p.index->emplace(stored, uint32_t(children.size() - 1));
         }
     }
     return id;

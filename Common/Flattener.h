@@ -70,13 +70,18 @@ public:
     void Finish(Row& top);
 
 private:
+    struct Child {
+        std::string_view name;  // the child's own PathNode::name
+        int id;
+    };
     struct PathNode {
         std::string path;
         std::string name;
         int column = -1;
         int elements = -1;
-        std::vector<int> children;
-        std::unique_ptr<std::unordered_map<std::string_view, int>> index;
+        std::vector<Child> children;
+        // Name to position in `children`, for objects with many members.
+        std::unique_ptr<std::unordered_map<std::string_view, uint32_t>> index;
         uint32_t hint = 0;
         uint64_t stamp = 0;
         size_t slot = 0;
