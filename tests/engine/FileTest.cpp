@@ -2,10 +2,11 @@
 // JSON parsing test suite.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,20 +21,16 @@ namespace {
 
 std::vector<std::string> ListFolder(const std::string& dir)
 {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
+    if (!std::filesystem::is_directory(dir))
+        return {};
+    const std::set<std::string> names = TempFolder::Names(dir);
+    return {names.begin(), names.end()};
 }
 
 class FileTest : public ::testing::Test {
 protected:
-    std::string dir = MakeTempDir();
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    TempFolder temp;
+    std::string dir = temp.Path().string();
 };
 
 TEST_F(FileTest, ConvertsAFileAndReplacesAnExistingOutput)
@@ -51,7 +48,7 @@ TEST_F(FileTest, ConvertsAFileAndReplacesAnExistingOutput)
     ASSERT_EQ(stat((dir + "/out.csv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file keeps its permissions
     EXPECT_EQ(ListFolder(dir).size(), 2u);  // no temporary file left
-    EXPECT_TRUE(log.messages.empty());
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 // Rows beyond the spool's memory go through its temporary file and are
@@ -83,7 +80,7 @@ TEST_F(FileTest, MissingFileAndFolderAsInput)
     for (const std::string& path : {dir + "/missing.json", dir}) {
         LogCapture log;
         EXPECT_FALSE(store.LoadJSONFile(path, false));
-        EXPECT_EQ(log.messages, std::vector<std::string>{"Error - File not found:\n" + path});
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Error - File not found:\n" + path});
     }
 }
 
@@ -95,7 +92,7 @@ TEST_F(FileTest, UnreadableSpecialFilesFailWithoutHanging)
         CSVStore store;
         LogCapture log;
         EXPECT_FALSE(store.LoadJSONFile(path, false));
-        ASSERT_FALSE(log.messages.empty());
+        ASSERT_FALSE(log.Messages().empty());
     }
 }
 
@@ -105,7 +102,7 @@ TEST_F(FileTest, MalformedFileReportsThenNamesTheFile)
     CSVStore store;
     LogCapture log;
     EXPECT_FALSE(store.LoadJSONFile(dir + "/bad.json", false));
-    EXPECT_EQ(log.messages, (std::vector<std::string>{"line 1, column 6: expected ':' after a member name",
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"line 1, column 6: expected ':' after a member name",
                                                       "ERROR: the JSON document is not well-formed",
                                                       "Error Reading JSON File:\n" + dir + "/bad.json"}));
     EXPECT_FALSE(store.m_hasData);
@@ -119,7 +116,7 @@ TEST_F(FileTest, SaveFailuresLeaveNothingBehind)
     for (const std::string& target : {dir + "/no/such/folder/out.csv", dir + "/taken.csv"}) {
         LogCapture log;
         EXPECT_FALSE(store.SaveCSVFile(target));
-        EXPECT_EQ(log.messages, std::vector<std::string>{"Error - Failed to open file:\n" + target});
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Error - Failed to open file:\n" + target});
     }
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"taken.csv"});
 }
@@ -130,7 +127,7 @@ TEST_F(FileTest, NothingToSaveCreatesNoFile)
     ASSERT_TRUE(store.LoadJSONText("[]", false));
     LogCapture log;
     EXPECT_FALSE(store.SaveCSVFile(dir + "/out.csv"));
-    EXPECT_TRUE(log.messages.empty());
+    EXPECT_TRUE(log.Messages().empty());
     EXPECT_TRUE(ListFolder(dir).empty());
 }
 
@@ -175,7 +172,7 @@ TEST(JsonTestSuite, EveryFileLoadsOrFailsCleanly)
         LogCapture log;
         const bool loaded = store.LoadJSONFile(dir + "/" + name, false);
         if (name[0] == 'y' && container) {
-            EXPECT_TRUE(loaded) << name << ": " << (log.messages.empty() ? "" : log.messages[0]);
+            EXPECT_TRUE(loaded) << name << ": " << (log.m_records.empty() ? "" : log.Messages()[0]);
         }
         if (loaded && store.m_hasData) {
             store.SimplifyHeaders();

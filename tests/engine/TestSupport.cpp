@@ -1,22 +1,6 @@
 #include "TestSupport.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "CSVStore.h"
-
-LogCapture::LogCapture() : m_previous(wxLog::SetActiveTarget(this)) {}
-
-LogCapture::~LogCapture()
-{
-    wxLog::SetActiveTarget(m_previous);
-}
-
-void LogCapture::DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&)
-{
-    messages.push_back(msg.utf8_string());
-}
 
 Conversion Convert(const std::string& json, bool simpleHeaders, bool stripTags)
 {
@@ -34,29 +18,6 @@ Conversion Convert(const std::string& json, bool simpleHeaders, bool stripTags)
         else
             c.csv = "<no byte-order mark>" + c.csv;
     }
-    c.log = capture.messages;
+    c.log = capture.Messages();
     return c;
-}
-
-std::string MakeTempDir()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string path = std::string(base && *base ? base : "/tmp") + "/tabulox-test-XXXXXX";
-    if (!mkdtemp(path.data()))
-        std::abort();
-    return path;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
 }

@@ -2,25 +2,11 @@
 // what was logged.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <wx/log.h>
-
-// Collects every logged message while it lives.
-class LogCapture : public wxLog {
-public:
-    LogCapture();
-    ~LogCapture() override;
-    std::vector<std::string> messages;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
-
-private:
-    wxLog* m_previous;
-};
+#include "LogCapture.h"
+#include "TempFolder.h"
 
 struct Conversion {
     bool loaded = false;
@@ -31,8 +17,3 @@ struct Conversion {
 
 // Loads `json`, optionally simplifies the headers, and writes the CSV.
 Conversion Convert(const std::string& json, bool simpleHeaders = false, bool stripTags = false);
-
-// A fresh, empty folder under the system's temporary folder.
-std::string MakeTempDir();
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& text);

@@ -48,7 +48,7 @@ protected:
         wxArrayString inputs;
         for (int i = 0; i < count; ++i) {
             const std::string name = wxString::Format("f%d.json", i).utf8_string();
-            WriteText(m_temp.Path() / name,
+            WriteFile(m_temp.Path() / name,
                       wxString::Format(R"({"text": "<b>bold</b>", "n": %d})", i).utf8_string());
             inputs.Add(m_temp.File(name));
         }
@@ -101,10 +101,10 @@ TEST_F(BatchConverterTest, SettingsApplyToEveryFile)
     EXPECT_EQ(m_batch.Run(inputs, m_temp.Str(), options), 2);
     for (const char* name : {"f0", "f1"}) {
         CSVStore expected;
-        ASSERT_TRUE(expected.LoadJSONText(ReadText(m_temp.Path() / (name + std::string(".json"))),
+        ASSERT_TRUE(expected.LoadJSONText(ReadFile(m_temp.Path() / (name + std::string(".json"))),
                                           true));
-        EXPECT_EQ(ReadText(m_temp.Path() / (name + std::string(".csv"))), expected.CSVText());
-        EXPECT_EQ(ReadText(m_temp.Path() / (name + std::string(".csv"))).find("<b>"),
+        EXPECT_EQ(ReadFile(m_temp.Path() / (name + std::string(".csv"))), expected.CSVText());
+        EXPECT_EQ(ReadFile(m_temp.Path() / (name + std::string(".csv"))).find("<b>"),
                   std::string::npos);
     }
 }
@@ -112,10 +112,10 @@ TEST_F(BatchConverterTest, SettingsApplyToEveryFile)
 TEST_F(BatchConverterTest, KeepAllWithEveryNumberTakenReportsAndSkips)
 {
     const wxArrayString inputs = Inputs(2);
-    WriteText(m_temp.Path() / "f0.csv", "old");
-    WriteText(m_temp.Path() / "f1.csv", "old");
+    WriteFile(m_temp.Path() / "f0.csv", "old");
+    WriteFile(m_temp.Path() / "f1.csv", "old");
     for (int n = 1; n <= 9999; ++n)
-        WriteText(m_temp.Path() / wxString::Format("f0(%d).csv", n).utf8_string(), "");
+        WriteFile(m_temp.Path() / wxString::Format("f0(%d).csv", n).utf8_string(), "");
     m_dialogs.answer = wxID_DUPLICATE;
     m_dialogs.answerForAll = true;
 
@@ -123,7 +123,7 @@ TEST_F(BatchConverterTest, KeepAllWithEveryNumberTakenReportsAndSkips)
     EXPECT_EQ(m_dialogs.asked, std::vector<wxString>{m_temp.File("f0.csv")});
     EXPECT_EQ(m_log.Texts(wxLOG_Error),
               std::vector<wxString>{"Error saving to duplicate file name:\n" + m_temp.File("f0.csv")});
-    EXPECT_EQ(ReadText(m_temp.Path() / "f0.csv"), "old");
-    EXPECT_EQ(ReadText(m_temp.Path() / "f1.csv"), "old");
+    EXPECT_EQ(ReadFile(m_temp.Path() / "f0.csv"), "old");
+    EXPECT_EQ(ReadFile(m_temp.Path() / "f1.csv"), "old");
     EXPECT_TRUE(fs::exists(m_temp.Path() / "f1(1).csv"));  // remembered answer
 }

@@ -30,14 +30,14 @@ protected:
     // An input whose CSV text is known: one row carrying `value`.
     void Input(const std::string& name, const std::string& value)
     {
-        WriteText(m_in / name, R"([{"id": 1, "item": {"name": ")" + value + R"("}}])");
+        WriteFile(m_in / name, R"([{"id": 1, "item": {"name": ")" + value + R"("}}])");
     }
 
     // What the engine makes of an input, with the window's settings.
     std::string Expected(const std::string& name)
     {
         CSVStore store;
-        EXPECT_TRUE(store.LoadJSONText(ReadText(m_in / name), false));
+        EXPECT_TRUE(store.LoadJSONText(ReadFile(m_in / name), false));
         store.SimplifyHeaders();
         return store.CSVText();
     }
@@ -93,7 +93,7 @@ TEST_F(BatchRunTest, ThreeNewOutputs)
     Choose(3);
     Execute();
     for (const char* name : {"a", "b", "c"})
-        EXPECT_EQ(ReadText(m_out / (name + std::string(".csv"))), Expected(name + std::string(".json")))
+        EXPECT_EQ(ReadFile(m_out / (name + std::string(".csv"))), Expected(name + std::string(".json")))
             << name;
     EXPECT_EQ(OutputNames(), (std::vector<std::string>{"a.csv", "b.csv", "c.csv"}));
     EXPECT_TRUE(m_log.Texts(wxLOG_Error).empty());
@@ -105,8 +105,8 @@ TEST_F(BatchRunTest, NoSkipsSilentlyAndTheNextExistingOutputIsAskedAgain)
     Input("a.json", "first");
     Input("b.json", "second");
     Input("c.json", "third");
-    WriteText(m_out / "a.csv", kOld);
-    WriteText(m_out / "c.csv", kOld);
+    WriteFile(m_out / "a.csv", kOld);
+    WriteFile(m_out / "c.csv", kOld);
     Choose(3);
     SeenQuestion first, second;
     // The refusing button is the dialog's Cancel button, labelled No.
@@ -114,9 +114,9 @@ TEST_F(BatchRunTest, NoSkipsSilentlyAndTheNextExistingOutputIsAskedAgain)
                   AnswerQuestion(wxID_YES, &second));
     EXPECT_EQ(first.message, ksFileCommon::FileExistsQuestion(OutPath("a.csv"), true));
     EXPECT_EQ(second.message, ksFileCommon::FileExistsQuestion(OutPath("c.csv"), true));
-    EXPECT_EQ(ReadText(m_out / "a.csv"), kOld);
-    EXPECT_EQ(ReadText(m_out / "b.csv"), Expected("b.json"));
-    EXPECT_EQ(ReadText(m_out / "c.csv"), Expected("c.json"));
+    EXPECT_EQ(ReadFile(m_out / "a.csv"), kOld);
+    EXPECT_EQ(ReadFile(m_out / "b.csv"), Expected("b.json"));
+    EXPECT_EQ(ReadFile(m_out / "c.csv"), Expected("c.json"));
     EXPECT_TRUE(m_log.Texts(wxLOG_Error).empty());
     EXPECT_EQ(m_log.Texts(wxLOG_Message), Summary(2, 3));
 }
@@ -125,13 +125,13 @@ TEST_F(BatchRunTest, YesToAllOverwritesEveryLaterExistingOutputWithoutAsking)
 {
     for (const char* name : {"a", "b", "c"}) {
         Input(name + std::string(".json"), name);
-        WriteText(m_out / (name + std::string(".csv")), kOld);
+        WriteFile(m_out / (name + std::string(".csv")), kOld);
     }
     Choose(3);
     // "YES TO &ALL" is the dialog's No button.
     wxTEST_DIALOG(m_driver.Click(wxID_OK), AnswerQuestion(wxID_NO));
     for (const char* name : {"a", "b", "c"})
-        EXPECT_EQ(ReadText(m_out / (name + std::string(".csv"))), Expected(name + std::string(".json")))
+        EXPECT_EQ(ReadFile(m_out / (name + std::string(".csv"))), Expected(name + std::string(".json")))
             << name;
     EXPECT_EQ(OutputNames(), (std::vector<std::string>{"a.csv", "b.csv", "c.csv"}));
     EXPECT_EQ(m_log.Texts(wxLOG_Message), Summary(3, 3));
@@ -142,18 +142,18 @@ TEST_F(BatchRunTest, KeepAllWritesNumberedCopiesOfEveryLaterExistingOutput)
     Input("b.json", "second");
     Input("orders.json", "first");
     Input("z.json", "third");
-    WriteText(m_out / "orders.csv", kOld);
-    WriteText(m_out / "z.csv", kOld);
-    WriteText(m_out / "z(1).csv", kOld);
+    WriteFile(m_out / "orders.csv", kOld);
+    WriteFile(m_out / "z.csv", kOld);
+    WriteFile(m_out / "z(1).csv", kOld);
     Choose(3);
     // "KEEP ALL" is the dialog's Help button; asked once, for orders.csv.
     wxTEST_DIALOG(m_driver.Click(wxID_OK), AnswerQuestion(wxID_HELP));
-    EXPECT_EQ(ReadText(m_out / "b.csv"), Expected("b.json"));  // new: plain name
-    EXPECT_EQ(ReadText(m_out / "orders.csv"), kOld);
-    EXPECT_EQ(ReadText(m_out / "orders(1).csv"), Expected("orders.json"));
-    EXPECT_EQ(ReadText(m_out / "z.csv"), kOld);
-    EXPECT_EQ(ReadText(m_out / "z(1).csv"), kOld);
-    EXPECT_EQ(ReadText(m_out / "z(2).csv"), Expected("z.json"));
+    EXPECT_EQ(ReadFile(m_out / "b.csv"), Expected("b.json"));  // new: plain name
+    EXPECT_EQ(ReadFile(m_out / "orders.csv"), kOld);
+    EXPECT_EQ(ReadFile(m_out / "orders(1).csv"), Expected("orders.json"));
+    EXPECT_EQ(ReadFile(m_out / "z.csv"), kOld);
+    EXPECT_EQ(ReadFile(m_out / "z(1).csv"), kOld);
+    EXPECT_EQ(ReadFile(m_out / "z(2).csv"), Expected("z.json"));
     EXPECT_EQ(m_log.Texts(wxLOG_Message), Summary(3, 3));
 }
 
@@ -161,7 +161,7 @@ TEST_F(BatchRunTest, ReadOnlyExistingOutputIsReportedAndSkipped)
 {
     Input("a.json", "first");
     Input("b.json", "second");
-    WriteText(m_out / "a.csv", kOld);
+    WriteFile(m_out / "a.csv", kOld);
     // Only the output's own bits may stand in the way, for any user.
     fs::permissions(m_temp.Path(), fs::perms::all);
     fs::permissions(m_out, fs::perms::all);
@@ -174,8 +174,8 @@ TEST_F(BatchRunTest, ReadOnlyExistingOutputIsReportedAndSkipped)
                             "read-only file would be writable";
         Execute();  // no question for a file that cannot be written
     }
-    EXPECT_EQ(ReadText(m_out / "a.csv"), kOld);
-    EXPECT_EQ(ReadText(m_out / "b.csv"), Expected("b.json"));
+    EXPECT_EQ(ReadFile(m_out / "a.csv"), kOld);
+    EXPECT_EQ(ReadFile(m_out / "b.csv"), Expected("b.json"));
     EXPECT_EQ(m_log.Texts(wxLOG_Error),
               std::vector<wxString>{"Error - File is in use, or you do not have write permission:\n" +
                                     OutPath("a.csv") + "\n"});
@@ -191,15 +191,15 @@ TEST_F(BatchRunTest, SameNameWithAnotherExtensionMeetsTheFirstOutput)
     SeenQuestion seen;
     wxTEST_DIALOG(m_driver.Click(wxID_OK), AnswerQuestion(wxID_HELP, &seen));
     EXPECT_EQ(seen.message, ksFileCommon::FileExistsQuestion(OutPath("x.csv"), true));
-    EXPECT_EQ(ReadText(m_out / "x.csv"), Expected("x.json"));
-    EXPECT_EQ(ReadText(m_out / "x(1).csv"), Expected("x.txt"));
+    EXPECT_EQ(ReadFile(m_out / "x.csv"), Expected("x.json"));
+    EXPECT_EQ(ReadFile(m_out / "x(1).csv"), Expected("x.txt"));
     EXPECT_EQ(m_log.Texts(wxLOG_Message), Summary(2, 2));
 }
 
 TEST_F(BatchRunTest, FailuresAreReportedAndTheBatchGoesOn)
 {
-    WriteText(m_in / "a.json", "[]");            // nothing to convert
-    WriteText(m_in / "b.json", "{\"open\": ");   // not well-formed
+    WriteFile(m_in / "a.json", "[]");            // nothing to convert
+    WriteFile(m_in / "b.json", "{\"open\": ");   // not well-formed
     Input("c.json", "fine");
     Choose(3);
     Execute();
@@ -227,6 +227,6 @@ TEST_F(BatchRunTest, KeepDateAndTimeCopiesTheModificationTime)
     Frame().m_keepFileTimeCheck->SetValue(true);  // read when EXECUTE is pressed
     Execute();
     EXPECT_EQ(fs::last_write_time(m_out / "a.csv"), old);
-    EXPECT_EQ(ReadText(m_out / "a.csv"), Expected("a.json"));
+    EXPECT_EQ(ReadFile(m_out / "a.csv"), Expected("a.json"));
     EXPECT_EQ(m_log.Texts(wxLOG_Message), (std::vector<wxString>{Summary(1, 1)[0], Summary(1, 1)[0]}));
 }

@@ -35,7 +35,7 @@ std::vector<wxString> One(const wxString& text)
 TEST(CanWriteFile, InvalidNameAndMissingFolder)
 {
     TempFolder temp;
-    WriteText(temp.Path() / "plain.txt", "x");
+    WriteFile(temp.Path() / "plain.txt", "x");
 
     Outcome empty = Check(wxFileName());
     EXPECT_FALSE(empty.result);
@@ -57,14 +57,14 @@ TEST(CanWriteFile, InvalidNameAndMissingFolder)
 TEST(CanWriteFile, WritableFolderNewOrExistingFile)
 {
     TempFolder temp;
-    WriteText(temp.Path() / "old.csv", "x");
+    WriteFile(temp.Path() / "old.csv", "x");
     for (const char* name : {"new.csv", "old.csv"}) {
         Outcome outcome = Check(wxFileName(temp.File(name)));
         EXPECT_TRUE(outcome.result) << name;
         EXPECT_TRUE(outcome.errors.empty()) << name;
     }
     // Only checked, never touched.
-    EXPECT_EQ(ReadText(temp.Path() / "old.csv"), "x");
+    EXPECT_EQ(ReadFile(temp.Path() / "old.csv"), "x");
     EXPECT_FALSE(fs::exists(temp.Path() / "new.csv"));
 }
 
@@ -75,8 +75,8 @@ TEST(CanWriteFile, PermissionsOfFolderAndFile)
     const fs::path locked = temp.Path() / "locked";
     fs::create_directory(open);
     fs::create_directory(locked);
-    WriteText(open / "readonly.csv", "x");
-    WriteText(locked / "writable.csv", "x");
+    WriteFile(open / "readonly.csv", "x");
+    WriteFile(locked / "writable.csv", "x");
     // World-writable, so only the bits under test decide for any user.
     fs::permissions(temp.Path(), fs::perms::all);
     fs::permissions(open, fs::perms::all);

@@ -103,7 +103,7 @@ TEST(GetExistingFolder, WalksUpToTheNearestExistingFolder)
 {
     TempFolder temp;
     fs::create_directory(temp.Path() / "data");
-    WriteText(temp.Path() / "data" / "file.txt", "x");
+    WriteFile(temp.Path() / "data" / "file.txt", "x");
     const wxString data = temp.File("data");
 
     struct {

@@ -19,7 +19,7 @@ TEST(SelectInputFiles, ConfirmedFilesAreSortedByCharacterCode)
 {
     TempFolder temp;
     for (const char* name : {"b.json", "B.json", "a.json"})
-        WriteText(temp.Path() / name, "{}");
+        WriteFile(temp.Path() / name, "{}");
 
     wxString folder = temp.File("gone/sub");  // opens at the nearest existing folder
     wxArrayString paths;

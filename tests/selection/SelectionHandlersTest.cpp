@@ -22,8 +22,8 @@ protected:
         for (const char* folder : {"first", "second", "out"})
             fs::create_directory(m_temp.Path() / folder);
         for (const char* name : {"b.json", "C.json", "a.json"})
-            WriteText(m_temp.Path() / "first" / name, "[1]");
-        WriteText(m_temp.Path() / "second" / "z.json", "[1]");
+            WriteFile(m_temp.Path() / "first" / name, "[1]");
+        WriteFile(m_temp.Path() / "second" / "z.json", "[1]");
         m_first = m_temp.File("first");
         m_second = m_temp.File("second");
     }
