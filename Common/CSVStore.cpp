@@ -87,7 +87,10 @@ bool CSVStore::LoadJSONFile(const wxString& fileName, bool stripTags)
         ksFileCommon::OpenFailedMessage(fileName);
         return false;
     }
-    if (!LoadBuffer(file.Data(), file.Size(), stripTags, &file)) {
+    const bool loaded = LoadBuffer(file.Data(), file.Size(), stripTags, &file);
+    if (loaded && file.Truncated())
+        wxLogError("JSON file input stream error!");  // cut short by someone else while read
+    if (!loaded || file.Truncated()) {
         Clear();
         wxLogError("Error Reading JSON File:\n%s", fileName);
         return false;

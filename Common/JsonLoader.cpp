@@ -37,6 +37,11 @@ bool JsonLoader::Report(const JsonReader& reader)
 {
     if (!reader.HasErrors())
         return true;
+    if (m_file && m_file->Truncated()) {
+        // The errors are those of the zeros read past the file's new end.
+        wxLogError("JSON file input stream error!");
+        return false;
+    }
     for (const JsonError& e : reader.Errors())
         wxLogError("%s", wxString::FromUTF8(reader.Describe(e)));
     NotWellFormed();

@@ -27,7 +27,9 @@ struct JsonError {
 class JsonReader {
 public:
     static constexpr size_t kMaxErrors = 30;
-    static constexpr size_t kMaxDepth = 4000;
+    // Deep enough for any real document; the flattening of n nested arrays
+    // costs about n * n cells, so the limit also bounds that.
+    static constexpr size_t kMaxDepth = 1000;
 
     JsonReader(const char* begin, const char* end);
 

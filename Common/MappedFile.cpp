@@ -1,18 +1,73 @@
 #include "MappedFile.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
 constexpr size_t kReleaseStep = 32 << 20;
+
+// The open view, for the bus-error handler.
+std::atomic<const char*> g_begin{nullptr};
+std::atomic<size_t> g_size{0};
+std::atomic<bool> g_truncated{false};
+size_t g_pageSize = 0;
+struct sigaction g_previous;
+
+void OnBusError(int, siginfo_t* info, void*)
+{
+    const char* address = static_cast<const char*>(info->si_addr);
+    const char* begin = g_begin.load();
+    if (begin && address >= begin && address < begin + g_size.load()) {
+        void* page = reinterpret_cast<void*>(uintptr_t(address) & ~uintptr_t(g_pageSize - 1));
+        if (mmap(page, g_pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            g_truncated.store(true);
+            return;  // the read is made again and finds zeros
+        }
+    }
+    // Not a page of the view: fault again with what was there before.
+    sigaction(SIGBUS, &g_previous, nullptr);
 }
+
+void Watch(const char* begin, size_t size)
+{
+    g_pageSize = size_t(sysconf(_SC_PAGESIZE));
+    g_truncated.store(false);
+    g_size.store(size);
+    g_begin.store(begin);
+    struct sigaction action = {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &g_previous);
+}
+
+void Unwatch()
+{
+    sigaction(SIGBUS, &g_previous, nullptr);
+    g_begin.store(nullptr);
+    g_size.store(0);
+}
+
+}  // namespace
 
 MappedFile::~MappedFile()
 {
-    if (m_mapped)
-        munmap(const_cast<char*>(m_data), m_size);
+    if (!m_mapped)
+        return;
+    Unwatch();
+    munmap(const_cast<char*>(m_data), m_size);
+}
+
+bool MappedFile::Truncated() const
+{
+    return m_mapped && g_truncated.load();
 }
 
 MappedFile::Status MappedFile::Open(const std::string& path)
@@ -40,6 +95,7 @@ MappedFile::Status MappedFile::Open(const std::string& path)
     madvise(p, m_size, MADV_SEQUENTIAL);
     m_data = static_cast<const char*>(p);
     m_mapped = true;
+    Watch(m_data, m_size);
     return Status::Ok;
 }
 

@@ -3,6 +3,11 @@
 // Pages the reader has passed can be given back (Release), so reading a
 // file of any size front to back keeps only a window of it in memory. Pages
 // given back are read in again if touched later, so the view stays whole.
+//
+// A file that another process cuts short while it is mapped would make the
+// reader fault (SIGBUS) past its new end. While a view is open, such pages
+// read as zeros instead and Truncated() tells the caller to discard what it
+// read. One view is open at a time.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +29,9 @@ public:
 
     // Gives back the pages wholly before `upTo` once enough have been read.
     void Release(const char* upTo);
+
+    // True when the file became shorter while it was read.
+    bool Truncated() const;
 
 private:
     const char* m_data = "";

@@ -98,7 +98,7 @@ TEST(Conversion, NothingToConvertLoadsWithoutData)
 
 TEST(Conversion, DeepNestingConverts)
 {
-    const int depth = 3999;
+    const int depth = 1000;
     std::string json = std::string(depth, '[') + "7" + std::string(depth, ']');
     CSVStore store;
     ASSERT_TRUE(store.LoadJSONText(json, false));
@@ -109,10 +109,10 @@ TEST(Conversion, DeepNestingConverts)
 TEST(Conversion, DeepObjectsConvert)
 {
     std::string json;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 999; ++i)  // with the array, the deepest nesting read
         json += "{\"k\":";
     json += "[1]";
-    json += std::string(1000, '}');
+    json += std::string(999, '}');
     Conversion c = Convert(json);
     ASSERT_TRUE(c.loaded);
     EXPECT_EQ(c.csv.substr(c.csv.find('\n') + 1), "1,1\n");

@@ -13,6 +13,7 @@
 #include <wx/wfstream.h>
 
 #include "CSVStore.h"
+#include "MappedFile.h"
 #include "TestSupport.h"
 #include "wxJSONFile.h"
 #include "wxJSONValue.h"
@@ -72,6 +73,26 @@ TEST_F(FileTest, LargeTableSavesTheSameBytesAsInMemory)
     EXPECT_EQ(saved, store.CSVText());
     EXPECT_EQ(saved.substr(0, 51), "\xEF\xBB\xBF\"/\",\"/[]/n\",\"/[]/text\",\"/[]/late\"\n1,0,\"line\nwith");
     EXPECT_NE(saved.find("and commas\",\n2,1,"), std::string::npos);  // widened to the late column
+}
+
+// Another process may cut the input short while it is read: the pages past
+// its new end read as zeros instead of killing the program, and the load
+// is told to discard what it read.
+TEST_F(FileTest, FileCutShortWhileMappedReadsAsZeros)
+{
+    const std::string path = dir + "/in.json";
+    WriteFile(path, std::string(3 * 4096, ' '));
+    {
+        MappedFile file;
+        ASSERT_EQ(file.Open(path), MappedFile::Status::Ok);
+        ASSERT_EQ(truncate(path.c_str(), 0), 0);
+        EXPECT_EQ(file.Data()[2 * 4096 + 5], '\0');
+        EXPECT_TRUE(file.Truncated());
+    }
+    MappedFile again;  // a new view starts afresh
+    WriteFile(path, "[1]");
+    ASSERT_EQ(again.Open(path), MappedFile::Status::Ok);
+    EXPECT_FALSE(again.Truncated());
 }
 
 TEST_F(FileTest, MissingFileAndFolderAsInput)

@@ -53,7 +53,7 @@ const ErrorCase kErrors[] = {
      {"line 1, column 15: expected ':' after a member name", "line 1, column 27: expected a value, found 'x'"}},
     {"ErrorInJsonLines", "{\"a\":1}\n{\"a\":,}\n", {"line 2, column 6: expected a value",
                                                        "line 2, column 7: expected a member name before '}'"}},
-    {"TooDeep", std::string(5000, '['), {"line 1, column 4001: nesting is deeper than 4000 levels"}},
+    {"TooDeep", std::string(1001, '['), {"line 1, column 1001: nesting is deeper than 1000 levels"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ReaderErrorTest, ::testing::ValuesIn(kErrors),

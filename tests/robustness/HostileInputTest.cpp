@@ -126,9 +126,9 @@ const std::vector<HostileCase> cases = {
              << Body(csv);
      }},
     {"HundredThousandNestedArrays", Generated([] { return Repeated("[", 100000); }), 2,
-     NotRead({"nesting is deeper than 4000 levels"}), {}},
+     NotRead({"nesting is deeper than 1000 levels"}), {}},
     {"HundredThousandNestedObjects", Generated([] { return Repeated("{\"a\":", 100000); }), 2,
-     NotRead({"nesting is deeper than 4000 levels"}), {}},
+     NotRead({"nesting is deeper than 1000 levels"}), {}},
     {"FiftyMegabyteString", Generated([] { return LongString(50 << 20); }), 0, {},
      [](const std::string& csv) {
          // Mark, header line, then the string between quotes on its own line.
