@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ProgramRun.h"
+#include "ChildRun.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -226,10 +226,10 @@ TEST_P(ConsoleRun, BehavesAsListed)
     for (const std::string& arg : c.args)
         args.push_back(Substituted(arg, folder.Path()));
 
-    const ProgramRun run = RunProgram(TABULOXCMD_PATH, args, folder.Path() / c.workingFolder);
+    const ChildRun run = RunChild(TABULOXCMD_PATH, args, folder.Path() / c.workingFolder);
 
     EXPECT_EQ(run.exitCode, c.exitCode);
-    const std::string errors = WithoutTimeStamps(run.errors);
+    const std::string errors = run.errors;
     const std::string expected = Substituted(c.errors, folder.Path());
     if (c.errorsEndOnly) {
         EXPECT_TRUE(errors.ends_with(expected)) << errors;
@@ -280,8 +280,8 @@ TEST(ConsoleDateTime, OutputTakesTheInputsModificationTime)
 
     // With path headers and overwrite, in both spellings of the switch.
     for (const char* keep : {"-dt", "--datetime"}) {
-        const ProgramRun run =
-            RunProgram(TABULOXCMD_PATH, {keep, "-jh", "-o", "mix.json"}, folder.Path());
+        const ChildRun run =
+            RunChild(TABULOXCMD_PATH, {keep, "-jh", "-o", "mix.json"}, folder.Path());
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(folder.Read("mix.csv"), mixPathCsv);
         const timespec written = ModificationTime(folder.Path() / "mix.csv");
@@ -299,7 +299,7 @@ TEST(ConsoleDateTime, InputReplacedByItsOwnConversionKeepsItsTime)
     Prepare(folder, {{"report.csv", Fixture("data.json")}});
     SetModificationTime(folder.Path() / "report.csv", past);
 
-    const ProgramRun run = RunProgram(TABULOXCMD_PATH, {"-o", "-dt", "report.csv"}, folder.Path());
+    const ChildRun run = RunChild(TABULOXCMD_PATH, {"-o", "-dt", "report.csv"}, folder.Path());
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(folder.Read("report.csv"), dataCsv);
     EXPECT_EQ(ModificationTime(folder.Path() / "report.csv").tv_sec, past);
@@ -312,7 +312,7 @@ TEST(ConsoleDateTime, WithoutTheSwitchTheOutputIsNew)
     Prepare(folder, mix);
     SetModificationTime(folder.Path() / "mix.json", past);
 
-    const ProgramRun run = RunProgram(TABULOXCMD_PATH, {"-st", "mix.json"}, folder.Path());
+    const ChildRun run = RunChild(TABULOXCMD_PATH, {"-st", "mix.json"}, folder.Path());
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(folder.Read("mix.csv"), mixStrippedCsv);
     EXPECT_GT(ModificationTime(folder.Path() / "mix.csv").tv_sec, past + 86400);
@@ -326,10 +326,10 @@ TEST(ConsoleNumberedNames, RefusedWhenEveryNumberIsTaken)
         std::ofstream(folder.Path() / ("data(" + std::to_string(n) + ").csv"));
     const std::set<std::string> before = Listing(folder.Path());
 
-    const ProgramRun run = RunProgram(TABULOXCMD_PATH, {"data.json"}, folder.Path());
+    const ChildRun run = RunChild(TABULOXCMD_PATH, {"data.json"}, folder.Path());
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(WithoutTimeStamps(run.errors),
+    EXPECT_EQ(run.errors,
               Substituted("Error: ***Output filename already exists.\n{dir}/data.csv\n", folder.Path()));
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(Listing(folder.Path()), before);
@@ -339,11 +339,12 @@ TEST(ConsoleNumberedNames, RefusedWhenEveryNumberIsTaken)
 TEST(ConsoleLog, ErrorsCarryATimeStampAndTheSeverity)
 {
     TempFolder folder;
-    const ProgramRun run = RunProgram(TABULOXCMD_PATH, {"missing.json"}, folder.Path());
+    const ChildRun run = RunChild(TABULOXCMD_PATH, {"missing.json"}, folder.Path());
     // "HH:MM:SS: Error: " before the first line of the message only.
-    ASSERT_GE(run.errors.size(), 17u);
-    EXPECT_EQ(run.errors.substr(8, 9), ": Error: ") << run.errors;
-    EXPECT_EQ(WithoutTimeStamps(run.errors).size(), run.errors.size() - 10);
+    const std::string& printed = run.printedErrors;
+    ASSERT_GE(printed.size(), 17u);
+    EXPECT_EQ(printed.substr(8, 9), ": Error: ") << printed;
+    EXPECT_EQ(run.errors.size(), printed.size() - 10);
 }
 
 }  // namespace

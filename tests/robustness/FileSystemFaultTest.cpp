@@ -50,7 +50,7 @@ protected:
         ChildRun run = RunChild(TABULOXCMD_PATH, args, scratch.Path(), limits);
         EXPECT_FALSE(run.timedOut);
         EXPECT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.errors;
-        EXPECT_TRUE(ScratchFolder::Names(scratch.Temp()).empty()) << "temporary files left behind";
+        EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty()) << "temporary files left behind";
         return run;
     }
 
@@ -70,27 +70,27 @@ protected:
 
 TEST_F(FileSystemFault, DiskFullDuringTheWriteLeavesNoFile)
 {
-    ScratchFolder::Write(input, LargeDocument());
+    WriteFile(input, LargeDocument());
     const fs::path output = scratch.Out() / "result.csv";
 
     const ChildRun run = Convert({input.string(), output.string()}, kDiskSize);
 
     ExpectWriteErrorMessages(run, output);
-    EXPECT_TRUE(ScratchFolder::Names(scratch.Out()).empty()) << "partial or temporary file left behind";
+    EXPECT_TRUE(TempFolder::Names(scratch.Out()).empty()) << "partial or temporary file left behind";
 }
 
 TEST_F(FileSystemFault, DiskFullWhileReplacingKeepsTheOldOutputByteForByte)
 {
-    ScratchFolder::Write(input, LargeDocument());
+    WriteFile(input, LargeDocument());
     const fs::path output = scratch.Out() / "result.csv";
     const std::string old = "\xEF\xBB\xBF\"old\"\n1\n\"with a \"\"quote\"\"\"\n";
-    ScratchFolder::Write(output, old);
+    WriteFile(output, old);
 
     const ChildRun run = Convert({"-o", input.string(), output.string()}, kDiskSize);
 
     ExpectWriteErrorMessages(run, output);
-    EXPECT_EQ(ScratchFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
-    EXPECT_EQ(ScratchFolder::Read(output), old);
+    EXPECT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
+    EXPECT_EQ(ReadFile(output), old);
 }
 
 TEST_F(FileSystemFault, DiskFullWithRowsBeyondMemoryLeavesNoFile)
@@ -102,7 +102,7 @@ TEST_F(FileSystemFault, DiskFullWithRowsBeyondMemoryLeavesNoFile)
     for (int i = 0; i < 60000; ++i)
         document += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"t\":\"" +
                     std::string(90, 'x') + "\"}";
-    ScratchFolder::Write(input, document + "]");
+    WriteFile(input, document + "]");
     const fs::path output = scratch.Out() / "result.csv";
 
     for (const long long limit : {1LL << 20, 5LL << 20}) {
@@ -110,14 +110,14 @@ TEST_F(FileSystemFault, DiskFullWithRowsBeyondMemoryLeavesNoFile)
         const ChildRun run = Convert({input.string(), output.string()}, limit);
 
         ExpectWriteErrorMessages(run, output);
-        EXPECT_TRUE(ScratchFolder::Names(scratch.Out()).empty()) << "partial or temporary file left behind";
+        EXPECT_TRUE(TempFolder::Names(scratch.Out()).empty()) << "partial or temporary file left behind";
     }
 }
 
 TEST_F(FileSystemFault, TheSameConversionWithoutTheLimitSucceeds)
 {
     // Proves that the limit, not the input, made the runs above fail.
-    ScratchFolder::Write(input, LargeDocument());
+    WriteFile(input, LargeDocument());
     const fs::path output = scratch.Out() / "result.csv";
 
     const ChildRun run = Convert({input.string(), output.string()});
@@ -156,7 +156,7 @@ private:
 
 TEST_F(FileSystemFault, ReadOnlyOutputFolderIsRefusedBeforeConverting)
 {
-    ScratchFolder::Write(input, "{\"a\":1}");
+    WriteFile(input, "{\"a\":1}");
     const fs::path folder = scratch.Path() / "readonly";
     fs::create_directory(folder);
     ReadOnlyMount readOnly(folder);
@@ -169,21 +169,21 @@ TEST_F(FileSystemFault, ReadOnlyOutputFolderIsRefusedBeforeConverting)
 
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     Position(run.errors, "***Output folder is not writable.\n" + output.string() + "\n");
-    EXPECT_TRUE(ScratchFolder::Names(folder).empty());
+    EXPECT_TRUE(TempFolder::Names(folder).empty());
 }
 
 TEST_F(FileSystemFault, OutputFolderThatIsAFileIsRefusedBeforeConverting)
 {
-    ScratchFolder::Write(input, "{\"a\":1}");
+    WriteFile(input, "{\"a\":1}");
     const fs::path notAFolder = scratch.Out() / "plain.txt";
-    ScratchFolder::Write(notAFolder, "keep me");
+    WriteFile(notAFolder, "keep me");
     const fs::path output = notAFolder / "result.csv";
 
     const ChildRun run = Convert({input.string(), output.string()});
 
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     Position(run.errors, "***Output folder is not writable.\n" + output.string() + "\n");
-    EXPECT_EQ(ScratchFolder::Read(notAFolder), "keep me");
+    EXPECT_EQ(ReadFile(notAFolder), "keep me");
 }
 
 // The folder passes the writability check but no file can be created in
@@ -196,7 +196,7 @@ TEST_F(FileSystemFault, FolderRefusingTheFileAfterTheChecksFailsTheSave)
         GTEST_SKIP() << "no /proc file system here";
     if (access("/proc", W_OK) != 0)
         GTEST_SKIP() << "/proc does not pass the writability check for this user (only root's does)";
-    ScratchFolder::Write(input, "{\"a\":1}");
+    WriteFile(input, "{\"a\":1}");
     const fs::path output = "/proc/tabulox-result.csv";
 
     const ChildRun run = Convert({"-o", input.string(), output.string()});
@@ -210,10 +210,10 @@ TEST_F(FileSystemFault, FolderRefusingTheFileAfterTheChecksFailsTheSave)
 
 TEST_F(FileSystemFault, OutputNameThatIsAFolderIsLeftAlone)
 {
-    ScratchFolder::Write(input, "{\"a\":1}");
+    WriteFile(input, "{\"a\":1}");
     const fs::path folder = scratch.Out() / "result.csv";
     fs::create_directory(folder);
-    ScratchFolder::Write(folder / "inside.txt", "keep me");
+    WriteFile(folder / "inside.txt", "keep me");
 
     for (const bool overwrite : {false, true}) {
         SCOPED_TRACE(overwrite ? "with -o" : "without -o");
@@ -227,9 +227,9 @@ TEST_F(FileSystemFault, OutputNameThatIsAFolderIsLeftAlone)
         const size_t open = Position(run.errors, "Error - Failed to open file:\n" + folder.string());
         const size_t saving = Position(run.errors, "Error saving CSV file:\n" + folder.string());
         EXPECT_LT(open, saving);
-        EXPECT_EQ(ScratchFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
-        EXPECT_EQ(ScratchFolder::Names(folder), std::set<std::string>{"inside.txt"});
-        EXPECT_EQ(ScratchFolder::Read(folder / "inside.txt"), "keep me");
+        EXPECT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
+        EXPECT_EQ(TempFolder::Names(folder), std::set<std::string>{"inside.txt"});
+        EXPECT_EQ(ReadFile(folder / "inside.txt"), "keep me");
     }
 }
 

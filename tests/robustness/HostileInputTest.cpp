@@ -35,7 +35,7 @@ struct HostileCase {
 std::string Written(const ScratchFolder& scratch, const std::string& name, const std::string& bytes)
 {
     const fs::path path = scratch.In() / name;
-    ScratchFolder::Write(path, bytes);
+    WriteFile(path, bytes);
     return path.string();
 }
 
@@ -185,7 +185,7 @@ const std::vector<HostileCase> cases = {
     {"VanishedFile",
      [](const ScratchFolder& scratch) {
          const fs::path target = scratch.In() / "gone.json";
-         ScratchFolder::Write(target, "{\"a\":1}");
+         WriteFile(target, "{\"a\":1}");
          fs::create_symlink(target, scratch.In() / "link.json");
          fs::remove(target);
          return (scratch.In() / "link.json").string();
@@ -226,14 +226,14 @@ TEST_P(HostileInput, EndsWithItsExitCodeAndMessagesAndLeavesNothingBehind)
     for (const std::string& message : c.messages)
         EXPECT_NE(run.errors.find(Expand(message, input)), std::string::npos)
             << "missing: " << Expand(message, input) << "\nin:\n" << run.errors;
-    EXPECT_TRUE(ScratchFolder::Names(scratch.Temp()).empty()) << "temporary files left behind";
+    EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty()) << "temporary files left behind";
 
     if (!c.checkCsv) {
-        EXPECT_TRUE(ScratchFolder::Names(scratch.Out()).empty()) << "output left behind";
+        EXPECT_TRUE(TempFolder::Names(scratch.Out()).empty()) << "output left behind";
         return;
     }
-    ASSERT_EQ(ScratchFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
-    const std::string csv = ScratchFolder::Read(output);
+    ASSERT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
+    const std::string csv = ReadFile(output);
     ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_TRUE(IsValidUtf8(csv));
     c.checkCsv(csv);

@@ -1,4 +1,5 @@
 #include "ChildRun.h"
+#include "TempFolder.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,8 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -20,12 +19,6 @@ namespace fs = std::filesystem;
 extern char** environ;
 
 namespace {
-
-std::string ReadAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The log starts every message with "HH:MM:SS: ".
 std::string WithoutTimeStamps(const std::string& text)
@@ -109,8 +102,9 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
     } else if (WIFSIGNALED(status)) {
         run.signal = WTERMSIG(status);
     }
-    run.output = ReadAll(outFile);
-    run.errors = WithoutTimeStamps(ReadAll(errFile));
+    run.output = ReadFile(outFile);
+    run.printedErrors = ReadFile(errFile);
+    run.errors = WithoutTimeStamps(run.printedErrors);
     std::error_code ignored;
     fs::remove_all(capture, ignored);
     return run;

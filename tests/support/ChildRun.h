@@ -19,6 +19,7 @@ struct ChildRun {
     int signal = 0;
     std::string output;  // standard output
     std::string errors;  // standard error, without the log's time stamps
+    std::string printedErrors;  // standard error as printed
 };
 
 ChildRun RunChild(const std::string& program, const std::vector<std::string>& args,
