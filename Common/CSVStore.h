@@ -17,7 +17,6 @@
 #include <wx/string.h>
 
 class wxJSONValue;
-class JsonDocument;
 class RowSpool;
 class Flattener;
 class ByteSink;
