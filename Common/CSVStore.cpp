@@ -1,6 +1,7 @@
 #include "CSVStore.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -66,6 +67,17 @@ int CSVStore::ColumnOf(std::string_view name)
 void CSVStore::AddHeader(std::string_view name)
 {
     ColumnOf(name);
+}
+
+bool CSVStore::AppendPart(CSVStore& part, uint64_t elementsBefore)
+{
+    const size_t common = std::min(m_headers.size(), part.m_headers.size());
+    if (!std::equal(m_headers.begin(), m_headers.begin() + long(common), part.m_headers.begin()))
+        return false;
+    for (size_t i = common; i < part.m_headers.size(); ++i)
+        AddHeader(part.m_headers[i]);
+    m_rows->Append(std::exchange(part.m_rows, std::make_unique<RowSpool>()), elementsBefore);
+    return true;
 }
 
 bool CSVStore::LoadJSONFile(const wxString& fileName, bool stripTags)

@@ -72,6 +72,11 @@ private:
     friend class Flattener;
 
     int ColumnOf(std::string_view name);  // AddHeader + index
+    // Takes over the rows and new columns of `part`, a table flattened on its
+    // own from the elements that follow ours in the same top-level sequence.
+    // False, with nothing changed, unless its columns start as ours do (then
+    // every row of it means what it would have meant here).
+    bool AppendPart(CSVStore& part, uint64_t elementsBefore);
     bool LoadBuffer(const char* data, size_t size, bool stripTags, MappedFile* file);
     void Finish(Flattener& flattener, std::vector<Cell>& top);
     bool WriteHeaderLine(ByteSink& sink);

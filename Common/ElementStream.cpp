@@ -9,16 +9,13 @@ constexpr size_t kBatchBytes = 1 << 20;
 constexpr size_t kBatchesInFlight = 4;
 }  // namespace
 
-ElementStream::ElementStream(JsonReader& reader, Next next, bool threaded)
-    : m_reader(reader), m_next(std::move(next))
+ElementStream::ElementStream(JsonReader& reader, Next next) : m_reader(reader), m_next(std::move(next))
 {
-    const size_t count = threaded ? kBatchesInFlight : 1;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < kBatchesInFlight; ++i) {
         m_batches.push_back(std::make_unique<Batch>());
         m_free.push_back(m_batches.back().get());
     }
-    if (threaded)
-        m_worker = std::thread([this] { Work(); });
+    m_worker = std::thread([this] { Work(); });
 }
 
 ElementStream::~ElementStream()
@@ -93,16 +90,6 @@ void ElementStream::Work()
 
 ElementStream::Batch* ElementStream::Take()
 {
-    if (!m_worker.joinable()) {
-        Batch* batch = m_free.back();
-        while (true) {
-            const bool more = Fill(*batch);
-            if (!batch->roots.empty())
-                return batch;
-            if (!more)
-                return nullptr;
-        }
-    }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_readyTaken < m_ready.size() || m_workerDone; });
     if (m_readyTaken == m_ready.size()) {
@@ -115,8 +102,6 @@ ElementStream::Batch* ElementStream::Take()
 
 void ElementStream::Give(Batch* batch)
 {
-    if (!m_worker.joinable())
-        return;  // the single batch is refilled by the next Take
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_free.push_back(batch);

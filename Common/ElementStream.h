@@ -1,12 +1,10 @@
 // ElementStream: the elements of a long sequence (a top-level array, the
 // values of a JSON Lines file), parsed in batches.
 //
-// For a long input a worker thread parses the next batches while the
-// caller flattens the current one, so reading and flattening share the
-// machine's cores; for a short one the batches are parsed on the caller's
-// thread as they are taken. Either way the caller sees the same batches in
-// the same order. The reader belongs to the stream until Take returns null;
-// only then may the caller look at its errors.
+// A worker thread parses the next batches while the caller flattens the
+// current one, so reading and flattening share the machine's cores. The
+// reader belongs to the stream until Take returns null; only then may the
+// caller look at its errors.
 #pragma once
 
 #include <condition_variable>
@@ -31,7 +29,7 @@ public:
     // Moves the reader to the next element; false at the end.
     using Next = std::function<bool(JsonReader&)>;
 
-    ElementStream(JsonReader& reader, Next next, bool threaded);
+    ElementStream(JsonReader& reader, Next next);
     ~ElementStream();
     ElementStream(const ElementStream&) = delete;
     ElementStream& operator=(const ElementStream&) = delete;
@@ -52,7 +50,7 @@ private:
     bool m_ended = false;
     std::vector<std::unique_ptr<Batch>> m_batches;
 
-    // Threaded: batches move from m_free to the worker, then to m_ready.
+    // Batches move from m_free to the worker, then to m_ready.
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Batch*> m_free;

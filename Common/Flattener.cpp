@@ -6,6 +6,7 @@
 #include <wx/log.h>
 
 #include "CSVStore.h"
+#include "JsonReader.h"
 #include "NumberText.h"
 #include "RowSpool.h"
 #include "kwxFileCommon.h"
@@ -48,7 +49,14 @@ Flattener::Flattener(CSVStore& store, RowSpool& spool, bool stripTags)
     m_paths.emplace_back();  // the top level: empty path
 }
 
+Flattener::Flattener(CSVStore& store, bool stripTags) : Flattener(store, *store.m_rows, stripTags) {}
+
 Flattener::~Flattener() = default;
+
+bool Flattener::Join(Flattener& part, uint64_t elementsBefore)
+{
+    return m_store.AppendPart(part.m_store, elementsBefore);
+}
 
 int Flattener::KeyColumn(int path)
 {
@@ -160,7 +168,9 @@ void Flattener::LoadJSONRecursive(const JsonDocument& doc, uint32_t node, int pa
     }
 }
 
-void Flattener::Element(Array& array, const JsonDocument& doc, uint32_t node)
+// The row of the next element of `array`: the array's row and the
+// element's number.
+Row& Flattener::ElementRow(Array& array)
 {
     if (array.column < 0) {
         array.column = KeyColumn(array.path);
@@ -174,6 +184,12 @@ void Flattener::Element(Array& array, const JsonDocument& doc, uint32_t node)
     number.kind = Cell::Index;
     number.index = ++array.count;
     copy[size_t(array.column)] = number;
+    return copy;
+}
+
+void Flattener::Element(Array& array, const JsonDocument& doc, uint32_t node)
+{
+    Row& copy = ElementRow(array);
     m_rowWritten = false;
     ++m_depth;
     LoadJSONRecursive(doc, node, ElementPath(array.path), copy);
@@ -181,6 +197,51 @@ void Flattener::Element(Array& array, const JsonDocument& doc, uint32_t node)
     if (!m_rowWritten)
         Emit(copy);
     m_rowWritten = true;
+}
+
+bool Flattener::Record(Array& array, JsonReader& reader)
+{
+    if (m_shape.names.empty() || array.path != kRootPath || m_depth ||
+        !reader.ParseRecord(m_shape.names, m_shape.values.data(), m_shape.strings))
+        return false;
+    Row& row = ElementRow(array);
+    Extend(row);
+    for (size_t i = 0; i < m_shape.columns.size(); ++i)
+        row[size_t(m_shape.columns[i])] = ScalarCell(m_shape.values[i]);
+    Emit(row);
+    m_rowWritten = true;
+    m_shape.strings.Clear();
+    return true;
+}
+
+void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t node)
+{
+    m_shape.names.clear();
+    m_shape.columns.clear();
+    const JsonNode& n = doc.nodes[node];
+    if (array.path != kRootPath || m_depth || n.type != JsonType::Object || n.size == 0)
+        return;
+    const int elementPath = ElementPath(array.path);
+    const uint64_t visit = ++m_visit;
+    for (uint32_t key = node + 1; key < n.end; key = doc.Next(key + 1)) {
+        const JsonNode& name = doc.nodes[key];
+        const JsonNode& value = doc.nodes[key + 1];
+        PathNode& member = m_paths[size_t(MemberPath(elementPath, name.Text()))];
+        const int column = member.column;
+        const bool twice = member.stamp == visit;
+        member.stamp = visit;
+        // Only names that read as they are written, values that are plain,
+        // and no name twice.
+        if (!(name.flags & JsonNode::kPlain) || value.IsContainer() || value.type == JsonType::Invalid ||
+            column < 0 || twice) {
+            m_shape.names.clear();
+            m_shape.columns.clear();
+            return;
+        }
+        m_shape.names.emplace_back(name.Text());
+        m_shape.columns.push_back(column);
+    }
+    m_shape.values.resize(m_shape.names.size());
 }
 
 void Flattener::EndArray(Array& array)

@@ -24,6 +24,7 @@
 #include "JsonDocument.h"
 
 class CSVStore;
+class JsonReader;
 class RowSpool;
 
 struct Cell {
@@ -43,7 +44,17 @@ using Row = std::vector<Cell>;
 class Flattener {
 public:
     Flattener(CSVStore& store, RowSpool& spool, bool stripTags);
+    // Writes its rows to the store's own spool.
+    Flattener(CSVStore& store, bool stripTags);
     ~Flattener();
+
+    bool StripTags() const { return m_stripTags; }
+
+    // Takes over the table of `part`, which flattened the elements that
+    // follow ours in the same top-level sequence, on its own; `elementsBefore`
+    // is the number of ours. False, with nothing changed, when its columns do
+    // not continue ours: its elements must then be flattened here, in order.
+    bool Join(Flattener& part, uint64_t elementsBefore);
 
     static constexpr int kRootPath = 0;
 
@@ -60,6 +71,15 @@ public:
     Array BeginArray(int path, Row& row) { return Array{path, &row}; }
     void Element(Array& array, const JsonDocument& doc, uint32_t node);
     void EndArray(Array& array);
+
+    // Top-level elements that are objects of plain values, named as in the
+    // element the shape was learnt from and in the same order, are read
+    // straight from the text, no document built. True when the element at
+    // the reader's cursor was one and is flattened.
+    bool Record(Array& array, JsonReader& reader);
+    // Takes the element just flattened as the shape of the next ones, when
+    // it is a top-level object of plain values.
+    void LearnShape(const Array& array, const JsonDocument& doc, uint32_t node);
 
     // Path of member `name` of the object at `parent`.
     int MemberPath(int parent, std::string_view name);
@@ -90,9 +110,16 @@ private:
         int path;
         uint32_t value;
     };
+    struct Shape {
+        std::vector<std::string> names;  // as written: no escapes
+        std::vector<int> columns;
+        std::vector<JsonNode> values;
+        StringArena strings;  // decoded strings of the record at hand
+    };
 
     int KeyColumn(int path);
     int ElementPath(int path);
+    Row& ElementRow(Array& array);
     void Object(const JsonDocument& doc, uint32_t node, int path, Row& row);
     void SetCell(Row& row, int column, const Cell& cell);
     void Emit(const Row& row);
@@ -108,4 +135,5 @@ private:
     uint64_t m_visit = 0;
     std::deque<Row> m_rowPool;  // one element row per array nesting level
     size_t m_depth = 0;
+    Shape m_shape;
 };

@@ -1,12 +1,16 @@
 #include "JsonLoader.h"
 
+#include <cstring>
+#include <utility>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include <wx/log.h>
 
+#include "CSVStore.h"
 #include "JsonReader.h"
 #include "MappedFile.h"
 
@@ -15,6 +19,10 @@ namespace {
 constexpr size_t kLargeValue = 8 << 20;
 // Sequences longer than this are parsed on a second thread while flattened.
 constexpr size_t kThreadedInput = 2 << 20;
+// Pages of the input are given back in steps of this many bytes.
+constexpr size_t kReleaseStep = 32 << 20;
+// The cut is looked for this far from the middle of the sequence.
+constexpr size_t kCutWindow = 4 << 20;
 
 void NotWellFormed()
 {
@@ -25,12 +33,6 @@ void NotWellFormed()
 JsonLoader::JsonLoader(const char* data, size_t size, MappedFile* file)
     : m_data(data), m_size(size), m_file(file)
 {
-}
-
-void JsonLoader::Release(const char* upTo)
-{
-    if (m_file)
-        m_file->Release(upTo);
 }
 
 bool JsonLoader::Report(const JsonReader& reader)
@@ -96,7 +98,7 @@ JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
 {
     JsonReader reader(m_data, m_data + m_size);
     Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);
-    Flatten(reader, [](JsonReader& r) { return !r.Stopped() && r.SkipToDocumentStart(); }, flattener, lines);
+    Flatten(reader, [](JsonReader& r) { return !r.Stopped() && r.SkipToDocumentStart(); }, false, flattener, lines);
     flattener.EndArray(lines);
     return Report(reader) ? Result::Ok : Result::Failed;
 }
@@ -108,22 +110,161 @@ bool JsonLoader::StreamArray(JsonReader& reader, Flattener& flattener, int path,
     flattener.Extend(row);
     Flattener::Array array = flattener.BeginArray(path, row);
     reader.OpenContainer();
-    Flatten(reader, [](JsonReader& r) { return r.NextInContainer(nullptr); }, flattener, array);
+    Flatten(reader, [](JsonReader& r) { return r.NextInContainer(nullptr); }, true, flattener, array);
     flattener.EndArray(array);
     return !reader.HasErrors();
 }
 
-// Flattens the elements `next` walks to, as elements of `array`.
-void JsonLoader::Flatten(JsonReader& reader, ElementStream::Next next, Flattener& flattener,
-                         Flattener::Array& array)
+bool JsonLoader::Threaded(const char* from) const
 {
-    const size_t left = size_t(m_data + m_size - reader.Cursor());
-    ElementStream stream(reader, std::move(next), left > kThreadedInput && std::thread::hardware_concurrency() > 1);
-    while (ElementStream::Batch* batch = stream.Take()) {
-        for (uint32_t root : batch->roots)
-            flattener.Element(array, batch->doc, root);
-        Release(batch->end);
-        stream.Give(batch);
+    return size_t(m_data + m_size - from) > kThreadedInput && std::thread::hardware_concurrency() > 1;
+}
+
+namespace {
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+}  // namespace
+
+// A place near the middle of the sequence at the cursor that looks like the
+// start of one of its elements: the text the first element starts with, up
+// to its first member name, after a comma (in an array) or at the start of
+// a line (JSON Lines). Null when the sequence is short or no place fits.
+// Whether the place really starts an element is only known when the
+// elements before it have been read.
+const char* JsonLoader::FindCut(const char* from, bool inArray) const
+{
+    const char* end = m_data + m_size;
+    if (size_t(end - from) < s_cutInput || std::thread::hardware_concurrency() < 2)
+        return nullptr;
+    while (from < end && IsBlank(*from))
+        ++from;
+    if (from == end || *from != '{')
+        return nullptr;  // only sequences of objects are cut
+    const char* colon = static_cast<const char*>(std::memchr(from, ':', std::min<size_t>(64, size_t(end - from))));
+    if (!colon)
+        return nullptr;
+    const std::string_view start(from, size_t(colon - from + 1));
+    const char* p = from + (end - from) / 2;
+    const char* last = std::min(end, p + kCutWindow);
+    while (p < last) {
+        const void* hit = memmem(p, size_t(end - p), start.data(), start.size());
+        if (!hit || hit >= last)
+            return nullptr;
+        const char* at = static_cast<const char*>(hit);
+        const char* before = at - 1;
+        while (before > from && (*before == ' ' || *before == '\t' || (inArray && IsBlank(*before))))
+            --before;
+        if (inArray ? *before == ',' : (*before == '\n' || *before == '\r'))
+            return at;
+        p = at + 1;
+    }
+    return nullptr;
+}
+
+// The stretch from the cut on, read by a flattener of its own.
+struct JsonLoader::Part {
+    Part(const char* data, size_t size, const char* cut, bool inArray, bool stripTags)
+        : flattener(store, stripTags), reader(data, data + size)
+    {
+        reader.SetCursor(cut);
+        if (inArray)
+            reader.EnterArray();
+    }
+    CSVStore store;
+    Flattener flattener;
+    JsonReader reader;
+    Row top;
+    Flattener::Array array = flattener.BeginArray(Flattener::kRootPath, top);
+    std::atomic<bool> cancel{false};
+};
+
+// Flattens the elements `next` walks to, as elements of `array`. A long
+// top-level sequence is cut near its middle and the stretch after the cut
+// read on a second thread, while this one reads up to the cut. Only when it
+// arrives exactly at the cut, no errors before, is that stretch's table
+// joined to ours; otherwise the elements after the cut are read here.
+void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bool inArray,
+                         Flattener& flattener, Flattener::Array& array)
+{
+    const char* cut = array.path == Flattener::kRootPath ? FindCut(reader.Cursor(), inArray) : nullptr;
+    if (!cut) {
+        Stream(reader, next, flattener, array, Threaded(reader.Cursor()));
+        return;
+    }
+    Part part(m_data, m_size, cut, inArray, flattener.StripTags());
+    std::thread worker([&] { Stream(part.reader, next, part.flattener, part.array, false, &part.cancel); });
+    bool reached = false;
+    bool passed = false;
+    Stream(reader, [&](JsonReader& r) {
+        if (!next(r))
+            return false;
+        if (r.Cursor() < cut)
+            return true;
+        reached = r.Cursor() == cut && !r.HasErrors();
+        passed = !reached;
+        return false;
+    }, flattener, array, false);
+    if (!reached)
+        part.cancel = true;
+    worker.join();
+    if (reached && !part.reader.HasErrors() && flattener.Join(part.flattener, array.count)) {
+        array.count += part.array.count;
+        reader = std::move(part.reader);
+        return;
+    }
+    if (!reached && !passed)
+        return;  // the sequence ended before the cut
+    // Read on from the element at the cursor.
+    bool atElement = true;
+    Stream(reader, [&](JsonReader& r) { return std::exchange(atElement, false) || next(r); }, flattener, array,
+           Threaded(reader.Cursor()));
+}
+
+// Flattens the elements `next` walks to. Threaded, a second thread parses
+// batches of them ahead; otherwise records of a known shape are read
+// straight from the text and the others parsed one by one.
+void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener& flattener,
+                        Flattener::Array& array, bool threaded, const std::atomic<bool>* cancel)
+{
+    const char* released = reader.Cursor();
+    auto progress = [&](const char* at) {
+        if (m_file && size_t(at - released) >= kReleaseStep) {
+            m_file->Release(released, at);
+            released = at;
+        }
+        return !(cancel && cancel->load(std::memory_order_relaxed));
+    };
+    if (threaded) {
+        ElementStream stream(reader, std::move(next));
+        while (ElementStream::Batch* batch = stream.Take()) {
+            for (uint32_t root : batch->roots)
+                flattener.Element(array, batch->doc, root);
+            progress(batch->end);
+            stream.Give(batch);
+        }
+        return;
+    }
+    JsonDocument doc;
+    bool failed = false;  // then the rest is only checked, for its messages
+    for (uint32_t count = 1; next(reader); ++count) {
+        if (failed) {
+            reader.ParseValue(nullptr);
+            continue;
+        }
+        if (!flattener.Record(array, reader)) {
+            doc.Clear();
+            reader.ParseValue(&doc);
+            if (reader.HasErrors()) {
+                failed = true;
+                continue;
+            }
+            flattener.Element(array, doc, 0);
+            flattener.LearnShape(array, doc, 0);
+        }
+        if (count % 1024 == 0 && !progress(reader.Cursor()))
+            return;
     }
 }
 

@@ -1,7 +1,8 @@
 // JsonLoader: reads a JSON text held in one buffer and feeds it to a
 // Flattener, in pieces where that keeps memory flat:
 //
-// - a top-level array is read one element at a time;
+// - a top-level array is read one element at a time; a long one is cut in
+//   two and the halves are read at once, each on its own core;
 // - several top-level values one after another (JSON Lines) are read one
 //   value at a time, as the elements of one top-level array;
 // - a top-level object is first checked as a whole; a large one is then
@@ -11,6 +12,7 @@
 // well-formed message) and make the load fail.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <vector>
@@ -33,9 +35,18 @@ public:
     Result Load(Flattener& flattener, Row& top);
     Result LoadLines(Flattener& flattener, Row& top);
 
+    // Sequences shorter than this are not cut in two (tests lower it).
+    static inline size_t s_cutInput = 16 << 20;
+
 private:
+    struct Part;
     bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row);
-    void Flatten(JsonReader& reader, ElementStream::Next next, Flattener& flattener, Flattener::Array& array);
+    void Flatten(JsonReader& reader, const ElementStream::Next& next, bool inArray, Flattener& flattener,
+                 Flattener::Array& array);
+    void Stream(JsonReader& reader, ElementStream::Next next, Flattener& flattener, Flattener::Array& array,
+                bool threaded, const std::atomic<bool>* cancel = nullptr);
+    const char* FindCut(const char* from, bool inArray) const;
+    bool Threaded(const char* from) const;
     struct Member {
         int path;
         const char* begin;
@@ -46,7 +57,6 @@ private:
     void Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row);
     bool Report(const JsonReader& reader);
     Result Fail(JsonReader& reader);
-    void Release(const char* upTo);
 
     const char* m_data;
     size_t m_size;

@@ -218,6 +218,62 @@ char* DecodeString(const char* p, const char* end, char* out)
     return out;
 }
 
+// The end of the JSON number at p, or null when the text there is not one.
+// `integer` tells whether it has neither fraction nor exponent.
+const char* ScanNumber(const char* p, const char* end, bool& integer)
+{
+    integer = true;
+    if (p < end && *p == '-')
+        ++p;
+    if (p < end && *p == '0') {
+        ++p;
+    } else if (p < end && IsDigit(*p)) {
+        while (p < end && IsDigit(*p))
+            ++p;
+    } else {
+        return nullptr;
+    }
+    if (p < end && *p == '.') {
+        integer = false;
+        ++p;
+        if (p >= end || !IsDigit(*p))
+            return nullptr;
+        while (p < end && IsDigit(*p))
+            ++p;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        integer = false;
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        if (p >= end || !IsDigit(*p))
+            return nullptr;
+        while (p < end && IsDigit(*p))
+            ++p;
+    }
+    if (p < end && (IsDigit(*p) || IsLetter(*p) || *p == '.'))
+        return nullptr;
+    return p;
+}
+
+inline const char* SkipSpaces(const char* p, const char* end)
+{
+    while (p < end && IsBlank(*p))
+        ++p;
+    return p;
+}
+
+// The end of `word` at p when it stands there as a whole literal.
+const char* MatchLiteral(const char* p, const char* end, std::string_view word)
+{
+    if (size_t(end - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
+        return nullptr;
+    p += word.size();
+    if (p < end && (IsLetter(*p) || IsDigit(*p) || *p == '_'))
+        return nullptr;
+    return p;
+}
+
 }  // namespace
 
 JsonReader::JsonReader(const char* begin, const char* end) : m_begin(begin), m_end(end), m_p(begin) {}
@@ -558,46 +614,16 @@ bool JsonReader::ParseString(JsonDocument* doc, JsonNode* node, std::string* cop
 void JsonReader::ParseNumber(JsonDocument* doc)
 {
     const char* start = m_p;
-    const char* p = m_p;
     bool integer = true;
-    bool ok = true;
-    if (*p == '-')
-        ++p;
-    if (p < m_end && *p == '0') {
-        ++p;
-    } else if (p < m_end && IsDigit(*p)) {
-        while (p < m_end && IsDigit(*p))
-            ++p;
-    } else {
-        ok = false;
-    }
-    if (ok && p < m_end && *p == '.') {
-        integer = false;
-        ++p;
-        if (p >= m_end || !IsDigit(*p))
-            ok = false;
-        while (p < m_end && IsDigit(*p))
-            ++p;
-    }
-    if (ok && p < m_end && (*p == 'e' || *p == 'E')) {
-        integer = false;
-        ++p;
-        if (p < m_end && (*p == '+' || *p == '-'))
-            ++p;
-        if (p >= m_end || !IsDigit(*p))
-            ok = false;
-        while (p < m_end && IsDigit(*p))
-            ++p;
-    }
-    if (ok && p < m_end && (IsDigit(*p) || IsLetter(*p) || *p == '.'))
-        ok = false;
+    const char* p = ScanNumber(start, m_end, integer);
     JsonNode n;
-    if (ok) {
+    if (p) {
         n.type = JsonType::Number;
         n.flags = integer ? JsonNode::kInteger : 0;
         n.text = start;
         n.size = uint32_t(p - start);
     } else {
+        p = start;
         while (p < m_end && (IsDigit(*p) || IsLetter(*p) || *p == '.' || *p == '+' || *p == '-'))
             ++p;
         Error(start, "invalid number '" + std::string(start, size_t(std::min<ptrdiff_t>(p - start, 40))) + "'");
@@ -661,6 +687,118 @@ void JsonReader::ParseScalar(JsonDocument* doc)
         n.type = JsonType::Null;
         AddNode(doc, n);
     }
+}
+
+// The end of the plain value (string, number, true, false, null) at p, its
+// node in `value`; null for anything else, and for anything the full
+// parser would have to report or repair.
+const char* JsonReader::ParseRecordValue(const char* p, JsonNode& value, StringArena& arena) const
+{
+    const char c = *p;
+    if (c == '"') {
+        const char* body = p + 1;
+        bool decode = false;
+        bool carriageReturn = false;
+        for (p = body;;) {
+            p = SkipPlain(p, m_end);
+            if (p >= m_end)
+                return nullptr;
+            if (*p == '"')
+                break;
+            if (*p == '\\') {
+                const char e = p + 1 < m_end ? p[1] : '\0';
+                if (e == 'u' ? m_end - p < 6 || ReadHex4(p + 2) < 0 : !e || !std::strchr("\"\\/bfnrt", e))
+                    return nullptr;
+                decode = true;
+                p += 2;
+            } else if (*p == '\r') {
+                carriageReturn = true;
+                ++p;
+            } else {
+                size_t bad = 0;
+                const size_t len = Utf8Sequence(reinterpret_cast<const unsigned char*>(p),
+                                                reinterpret_cast<const unsigned char*>(m_end), bad);
+                if (!len)
+                    return nullptr;
+                p += len;
+            }
+        }
+        const size_t raw = size_t(p - body);
+        if (raw > (size_t(1) << 30))
+            return nullptr;
+        value.type = JsonType::String;
+        if (decode) {
+            char* out = arena.Allocate(raw * 3);
+            char* stop = DecodeString(body, p, out);
+            arena.Trim(raw * 3 - size_t(stop - out));
+            value.text = out;
+            value.size = uint32_t(stop - out);
+            value.flags = 0;
+        } else {
+            value.text = body;
+            value.size = uint32_t(raw);
+            value.flags = carriageReturn ? 0 : JsonNode::kPlain;
+        }
+        return p + 1;
+    }
+    if (c == '-' || IsDigit(c)) {
+        bool integer;
+        const char* end = ScanNumber(p, m_end, integer);
+        if (!end)
+            return nullptr;
+        value.type = JsonType::Number;
+        value.flags = integer ? JsonNode::kInteger : 0;
+        value.text = p;
+        value.size = uint32_t(end - p);
+        return end;
+    }
+    const char* end;
+    if ((end = MatchLiteral(p, m_end, "true")) || (end = MatchLiteral(p, m_end, "false"))) {
+        value.type = JsonType::Bool;
+        value.flags = c == 't' ? JsonNode::kTrue : 0;
+        return end;
+    }
+    if ((end = MatchLiteral(p, m_end, "null"))) {
+        value.type = JsonType::Null;
+        value.flags = 0;
+    }
+    return end;
+}
+
+bool JsonReader::ParseRecord(const std::vector<std::string>& names, JsonNode* values, StringArena& arena)
+{
+    const char* p = m_p;
+    if (m_stopped || p >= m_end || *p != '{')
+        return false;
+    const StringArena::Mark mark = arena.GetMark();
+    ++p;
+    for (size_t i = 0; i < names.size(); ++i) {
+        p = SkipSpaces(p, m_end);
+        if (i) {
+            if (p >= m_end || *p != ',')
+                break;
+            p = SkipSpaces(p + 1, m_end);
+        }
+        const std::string& name = names[i];
+        if (size_t(m_end - p) < name.size() + 2 || *p != '"' || p[name.size() + 1] != '"' ||
+            std::memcmp(p + 1, name.data(), name.size()) != 0)
+            break;
+        p = SkipSpaces(p + name.size() + 2, m_end);
+        if (p >= m_end || *p != ':')
+            break;
+        p = SkipSpaces(p + 1, m_end);
+        if (p >= m_end || !(p = ParseRecordValue(p, values[i], arena)))
+            break;
+        if (i + 1 == names.size()) {
+            p = SkipSpaces(p, m_end);
+            if (p < m_end && *p == '}') {
+                m_p = p + 1;
+                return true;
+            }
+        }
+    }
+    arena.Release(mark);
+    return false;
 }
 
 bool JsonReader::OpenContainer()

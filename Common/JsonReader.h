@@ -45,10 +45,21 @@ public:
     // only checked and skipped. Returns the index of its node, or -1.
     int64_t ParseValue(JsonDocument* doc);
 
+    // The fast way through records of a known shape: reads the object at
+    // the cursor when its members are `names`, in that order, all with plain
+    // values (string, number, literal), which go to `values` (decoded strings
+    // into `arena`). Anything else, or anything the full parser would report
+    // or repair (a comment, a literal not in lower case, bad UTF-8...), leaves
+    // the cursor where it was and returns false.
+    bool ParseRecord(const std::vector<std::string>& names, JsonNode* values, StringArena& arena);
+
     // Walking a container without building it: after Open, each Next call
     // moves to the next element (or member value, having read its name) and
     // returns false when the container is closed.
     bool OpenContainer();  // consumes '{' or '[' at the cursor
+    // Reads on as inside an array whose '[' lies before the cursor, which is
+    // at one of its elements (a later stretch of an array read on its own).
+    void EnterArray() { m_stack.push_back({-1, 0, false, true}); }
     bool NextInContainer(std::string* memberName);
 
     bool Stopped() const { return m_stopped; }
@@ -82,6 +93,7 @@ private:
     bool Open(JsonDocument* doc);
     void Close(JsonDocument* doc);
     void ParseScalar(JsonDocument* doc);
+    const char* ParseRecordValue(const char* p, JsonNode& value, StringArena& arena) const;
     bool ParseString(JsonDocument* doc, JsonNode* node, std::string* copy);
     void ParseNumber(JsonDocument* doc);
     void ParseLiteral(JsonDocument* doc);

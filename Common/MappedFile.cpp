@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr size_t kReleaseStep = 32 << 20;
-
 // The open view, for the bus-error handler.
 std::atomic<const char*> g_begin{nullptr};
 std::atomic<size_t> g_size{0};
@@ -99,14 +97,13 @@ MappedFile::Status MappedFile::Open(const std::string& path)
     return Status::Ok;
 }
 
-void MappedFile::Release(const char* upTo)
+void MappedFile::Release(const char* from, const char* upTo)
 {
-    if (!m_mapped || upTo < m_data)
+    if (!m_mapped || from < m_data || upTo <= from)
         return;
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t begin = (size_t(from - m_data) + page - 1) / page * page;
     const size_t end = size_t(upTo - m_data) / page * page;
-    if (end < m_released + kReleaseStep)
-        return;
-    madvise(const_cast<char*>(m_data) + m_released, end - m_released, MADV_DONTNEED);
-    m_released = end;
+    if (end > begin)
+        madvise(const_cast<char*>(m_data) + begin, end - begin, MADV_DONTNEED);
 }

@@ -27,8 +27,9 @@ public:
     const char* Data() const { return m_data; }
     size_t Size() const { return m_size; }
 
-    // Gives back the pages wholly before `upTo` once enough have been read.
-    void Release(const char* upTo);
+    // Gives back the pages wholly inside [from, upTo), which the caller has
+    // read. Readers of different stretches of the file may call it at once.
+    void Release(const char* from, const char* upTo);
 
     // True when the file became shorter while it was read.
     bool Truncated() const;
@@ -37,5 +38,4 @@ private:
     const char* m_data = "";
     size_t m_size = 0;
     bool m_mapped = false;
-    size_t m_released = 0;
 };

@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "ByteSink.h"
+#include "LineRewriter.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void RowSpool::Clear()
     }
     m_runs.clear();
     m_rows = 0;
+    m_tails.clear();
 }
 
 void RowSpool::EndRow(char* end, uint32_t cells)
@@ -122,41 +124,17 @@ void RowSpool::Spill()
     m_used = 0;
 }
 
-// Adds `pad` before every line end of `data`. A line ends at a line feed
-// outside quotes; quotes inside cells are doubled, so counting them tells
-// whether a line feed is inside a cell.
-void RowSpool::Widen(const char* data, size_t size, const std::string& pad, bool& quoted, std::string& out)
+// Calls `piece` on bytes [begin, begin + size) of the spool, which runs
+// over the temporary file and then the memory buffer, in pieces.
+template <typename Piece>
+bool RowSpool::ForEachPiece(uint64_t begin, uint64_t size, Piece&& piece)
 {
-    out.clear();
-    for (size_t i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == '\n' && !quoted)
-            out.append(pad);
-        out.push_back(c);
-    }
-}
-
-// Writes bytes [begin, begin + size) of the spool, which runs over the
-// temporary file and then the memory buffer.
-bool RowSpool::CopyRange(ByteSink& sink, uint64_t begin, uint64_t size, const std::string& pad, bool& quoted)
-{
-    std::string out;
     std::unique_ptr<char[]> chunk;
     while (size) {
         const char* data;
         size_t take;
         if (begin < m_fileBytes) {
-            take = size_t(std::min<uint64_t>(size, m_fileBytes - begin));
-            if (pad.empty()) {
-                if (!sink.CopyFrom(m_fd, begin, take))
-                    return false;
-                begin += take;
-                size -= take;
-                continue;
-            }
-            take = std::min(take, kChunk);
+            take = size_t(std::min<uint64_t>({size, m_fileBytes - begin, kChunk}));
             if (!chunk)
                 chunk.reset(new char[kChunk]);
             if (!ReadAt(m_fd, chunk.get(), take, begin))
@@ -166,29 +144,55 @@ bool RowSpool::CopyRange(ByteSink& sink, uint64_t begin, uint64_t size, const st
             take = size_t(size);
             data = m_data.get() + (begin - m_fileBytes);
         }
-        if (pad.empty()) {
-            if (!sink.Write(data, take))
-                return false;
-        } else {
-            Widen(data, take, pad, quoted, out);
-            if (!sink.Write(out.data(), out.size()))
-                return false;
-        }
+        if (!piece(data, take))
+            return false;
         begin += take;
         size -= take;
     }
     return true;
 }
 
-bool RowSpool::CopyTo(ByteSink& sink, uint32_t columns)
+bool RowSpool::CopyRange(ByteSink& sink, uint64_t begin, uint64_t size)
+{
+    if (begin < m_fileBytes) {
+        // Inside the kernel where it can.
+        const uint64_t take = std::min(size, m_fileBytes - begin);
+        if (!sink.CopyFrom(m_fd, begin, take))
+            return false;
+        begin += take;
+        size -= take;
+    }
+    return ForEachPiece(begin, size, [&](const char* data, size_t n) { return sink.Write(data, n); });
+}
+
+bool RowSpool::RewriteRange(ByteSink& sink, uint64_t begin, uint64_t size, std::string pad, uint64_t numberOffset)
+{
+    LineRewriter rewriter(sink, std::move(pad), numberOffset);
+    return ForEachPiece(begin, size, [&](const char* data, size_t n) { return rewriter.Feed(data, n); }) &&
+           rewriter.Finish();
+}
+
+void RowSpool::Append(std::unique_ptr<RowSpool> tail, uint64_t numberOffset)
+{
+    m_rows += tail->m_rows;
+    m_tails.push_back({std::move(tail), numberOffset});
+}
+
+bool RowSpool::CopyTo(ByteSink& sink, uint32_t columns, uint64_t numberOffset)
 {
     uint64_t offset = 0;
     for (const Run& run : m_runs) {
-        const std::string pad(run.cells < columns ? columns - run.cells : 0, ',');
-        bool quoted = false;
-        if (!CopyRange(sink, offset, run.bytes, pad, quoted))
+        const bool copy = run.cells >= columns && numberOffset == 0;
+        const bool ok = copy ? CopyRange(sink, offset, run.bytes)
+                             : RewriteRange(sink, offset, run.bytes,
+                                            std::string(run.cells < columns ? columns - run.cells : 0, ','),
+                                            numberOffset);
+        if (!ok)
             return false;
         offset += run.bytes;
     }
+    for (Tail& tail : m_tails)
+        if (!tail.spool->CopyTo(sink, columns, numberOffset + tail.numberOffset))
+            return false;
     return true;
 }

@@ -38,18 +38,30 @@ public:
     uint64_t RowCount() const { return m_rows; }
     void Clear();
 
+    // Adds the lines of a later stretch of the same sequence, read on its
+    // own: its element numbers (each line's first cell) started again at 1,
+    // so they are written raised by `numberOffset`.
+    void Append(std::unique_ptr<RowSpool> tail, uint64_t numberOffset);
+
     // Writes every line, widened to `columns` cells, to `sink`.
-    bool CopyTo(ByteSink& sink, uint32_t columns);
+    bool CopyTo(ByteSink& sink, uint32_t columns) { return CopyTo(sink, columns, 0); }
 
 private:
     struct Run {
         uint32_t cells;
         uint64_t bytes;
     };
+    struct Tail {
+        std::unique_ptr<RowSpool> spool;
+        uint64_t numberOffset;
+    };
     void Spill();
     void Grow(size_t bytes);
-    bool CopyRange(ByteSink& sink, uint64_t begin, uint64_t size, const std::string& pad, bool& quoted);
-    static void Widen(const char* data, size_t size, const std::string& pad, bool& quoted, std::string& out);
+    bool CopyTo(ByteSink& sink, uint32_t columns, uint64_t numberOffset);
+    template <typename Piece>
+    bool ForEachPiece(uint64_t begin, uint64_t size, Piece&& piece);
+    bool CopyRange(ByteSink& sink, uint64_t begin, uint64_t size);
+    bool RewriteRange(ByteSink& sink, uint64_t begin, uint64_t size, std::string pad, uint64_t numberOffset);
 
     std::unique_ptr<char[]> m_data;
     size_t m_capacity = 0;
@@ -59,4 +71,5 @@ private:
     size_t m_memoryLimit;
     int m_fd = -1;
     uint64_t m_fileBytes = 0;
+    std::vector<Tail> m_tails;
 };
