@@ -199,49 +199,133 @@ void Flattener::Element(Array& array, const JsonDocument& doc, uint32_t node)
     m_rowWritten = true;
 }
 
+// Sets the cells of members [first, first + count) of the shape from the
+// record's values at `at`; arrays are passed over. Returns the position
+// after them.
+size_t Flattener::SetRecordCells(Row& row, uint32_t first, uint32_t count, size_t at)
+{
+    for (uint32_t i = first; i < first + count; ++i) {
+        const RecordShape::Member& m = m_shape.members[i];
+        switch (m.kind) {
+        case RecordShape::Member::Plain:
+            row[size_t(m.column)] = ScalarCell(m_recordValues[at++]);
+            break;
+        case RecordShape::Member::Object:
+            at = SetRecordCells(row, m.first, m.count, at);
+            break;
+        case RecordShape::Member::Array:
+            at += 1 + size_t(m_recordValues[at].size) * m.values;
+            break;
+        }
+    }
+    return at;
+}
+
 bool Flattener::Record(Array& array, JsonReader& reader)
 {
-    if (m_shape.names.empty() || array.path != kRootPath || m_depth ||
-        !reader.ParseRecord(m_shape.names, m_shape.values.data(), m_shape.strings))
+    if (m_shape.Empty() || array.path != kRootPath || m_depth ||
+        !reader.ParseRecord(m_shape, m_recordValues, m_recordStrings))
         return false;
     Row& row = ElementRow(array);
     Extend(row);
-    for (size_t i = 0; i < m_shape.columns.size(); ++i)
-        row[size_t(m_shape.columns[i])] = ScalarCell(m_shape.values[i]);
-    Emit(row);
+    SetRecordCells(row, 0, m_shape.rootCount, 0);
+    // As flattening does: every array element gets a row holding all plain
+    // values of the record; without any, the record is a row of its own.
+    if (m_rowPool.size() < 2)
+        m_rowPool.emplace_back();
+    bool emitted = false;
+    size_t at = 0;
+    for (uint32_t i = 0; i < m_shape.rootCount; ++i) {
+        const RecordShape::Member& m = m_shape.members[i];
+        if (m.kind != RecordShape::Member::Array) {
+            at += m.kind == RecordShape::Member::Plain ? 1 : m.values;  // set above
+            continue;
+        }
+        const uint32_t elements = m_recordValues[at++].size;
+        for (uint32_t e = 1; e <= elements; ++e) {
+            Row& copy = m_rowPool[1];
+            copy.assign(row.begin(), row.end());
+            copy[size_t(m.column)].kind = Cell::Index;
+            copy[size_t(m.column)].index = e;
+            at = SetRecordCells(copy, m.first, m.count, at);
+            Emit(copy);
+            emitted = true;
+        }
+    }
+    if (!emitted)
+        Emit(row);
     m_rowWritten = true;
-    m_shape.strings.Clear();
+    m_recordStrings.Clear();
     return true;
 }
 
 void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t node)
 {
-    m_shape.names.clear();
-    m_shape.columns.clear();
-    const JsonNode& n = doc.nodes[node];
-    if (array.path != kRootPath || m_depth || n.type != JsonType::Object || n.size == 0)
+    m_shape.Clear();
+    if (array.path != kRootPath || m_depth || doc.nodes[node].type != JsonType::Object)
         return;
-    const int elementPath = ElementPath(array.path);
-    const uint64_t visit = ++m_visit;
-    for (uint32_t key = node + 1; key < n.end; key = doc.Next(key + 1)) {
+    m_shapeVisit = ++m_visit;
+    uint32_t values = 0;
+    if (LearnMembers(doc, node, ElementPath(array.path), true, 0, values) < 0 || m_shape.members.empty()) {
+        m_shape.Clear();
+        return;
+    }
+    m_shape.rootCount = doc.nodes[node].size;
+}
+
+// Adds the members of the object at `node` to the shape, at consecutive
+// places; returns the first, or -1 when the object is no record. `values`
+// grows by its plain values.
+int64_t Flattener::LearnMembers(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth,
+                                uint32_t& values)
+{
+    constexpr int kMaxShapeDepth = 8;
+    const JsonNode& object = doc.nodes[node];
+    if (depth > kMaxShapeDepth)
+        return -1;
+    const size_t first = m_shape.members.size();
+    m_shape.members.resize(first + object.size);
+    size_t i = first;
+    for (uint32_t key = node + 1; key < object.end; key = doc.Next(key + 1), ++i) {
         const JsonNode& name = doc.nodes[key];
         const JsonNode& value = doc.nodes[key + 1];
-        PathNode& member = m_paths[size_t(MemberPath(elementPath, name.Text()))];
-        const int column = member.column;
-        const bool twice = member.stamp == visit;
-        member.stamp = visit;
-        // Only names that read as they are written, values that are plain,
-        // and no name twice.
-        if (!(name.flags & JsonNode::kPlain) || value.IsContainer() || value.type == JsonType::Invalid ||
-            column < 0 || twice) {
-            m_shape.names.clear();
-            m_shape.columns.clear();
-            return;
+        const int child = MemberPath(path, name.Text());
+        PathNode& p = m_paths[size_t(child)];
+        // Only names that read as they are written, and no name twice.
+        if (!(name.flags & JsonNode::kPlain) || p.stamp == m_shapeVisit || value.type == JsonType::Invalid)
+            return -1;
+        p.stamp = m_shapeVisit;
+        RecordShape::Member m;
+        m.name = std::string(name.Text());
+        if (value.type == JsonType::Object) {
+            m.kind = RecordShape::Member::Object;
+            m.count = value.size;
+            const int64_t sub = LearnMembers(doc, key + 1, child, false, depth + 1, m.values);
+            if (sub < 0)
+                return -1;
+            m.first = uint32_t(sub);
+            values += m.values;
+        } else if (value.type == JsonType::Array) {
+            // Learnt from the first element; the others are checked as read.
+            const uint32_t element = key + 2;
+            if (!arrays || value.size == 0 || doc.nodes[element].type != JsonType::Object || p.column < 0)
+                return -1;
+            m.kind = RecordShape::Member::Array;
+            m.column = p.column;
+            m.count = doc.nodes[element].size;
+            const int64_t sub = LearnMembers(doc, element, ElementPath(child), false, depth + 1, m.values);
+            if (sub < 0)
+                return -1;
+            m.first = uint32_t(sub);
+        } else {
+            if (p.column < 0)
+                return -1;
+            m.column = p.column;
+            ++values;
         }
-        m_shape.names.emplace_back(name.Text());
-        m_shape.columns.push_back(column);
+        m_shape.members[i] = std::move(m);
     }
-    m_shape.values.resize(m_shape.names.size());
+    return int64_t(first);
 }
 
 void Flattener::EndArray(Array& array)

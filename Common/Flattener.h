@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "JsonDocument.h"
+#include "RecordShape.h"
 
 class CSVStore;
 class JsonReader;
@@ -72,13 +73,12 @@ public:
     void Element(Array& array, const JsonDocument& doc, uint32_t node);
     void EndArray(Array& array);
 
-    // Top-level elements that are objects of plain values, named as in the
-    // element the shape was learnt from and in the same order, are read
-    // straight from the text, no document built. True when the element at
-    // the reader's cursor was one and is flattened.
+    // Top-level elements laid out as the one the shape was learnt from are
+    // read straight from the text, no document built. True when the
+    // element at the reader's cursor was one and is flattened.
     bool Record(Array& array, JsonReader& reader);
-    // Takes the element just flattened as the shape of the next ones, when
-    // it is a top-level object of plain values.
+    // Takes the top-level element just flattened as the shape of the next
+    // ones, when it is a record (see RecordShape).
     void LearnShape(const Array& array, const JsonDocument& doc, uint32_t node);
 
     // Path of member `name` of the object at `parent`.
@@ -110,16 +110,12 @@ private:
         int path;
         uint32_t value;
     };
-    struct Shape {
-        std::vector<std::string> names;  // as written: no escapes
-        std::vector<int> columns;
-        std::vector<JsonNode> values;
-        StringArena strings;  // decoded strings of the record at hand
-    };
 
     int KeyColumn(int path);
     int ElementPath(int path);
     Row& ElementRow(Array& array);
+    int64_t LearnMembers(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& values);
+    size_t SetRecordCells(Row& row, uint32_t first, uint32_t count, size_t at);
     void Object(const JsonDocument& doc, uint32_t node, int path, Row& row);
     void SetCell(Row& row, int column, const Cell& cell);
     void Emit(const Row& row);
@@ -135,5 +131,8 @@ private:
     uint64_t m_visit = 0;
     std::deque<Row> m_rowPool;  // one element row per array nesting level
     size_t m_depth = 0;
-    Shape m_shape;
+    RecordShape m_shape;
+    uint64_t m_shapeVisit = 0;
+    std::vector<JsonNode> m_recordValues;
+    StringArena m_recordStrings;  // decoded strings of the record at hand
 };

@@ -765,40 +765,87 @@ const char* JsonReader::ParseRecordValue(const char* p, JsonNode& value, StringA
     return end;
 }
 
-bool JsonReader::ParseRecord(const std::vector<std::string>& names, JsonNode* values, StringArena& arena)
+const char* JsonReader::ParseRecordObject(const char* p, const RecordShape& shape, uint32_t first, uint32_t count,
+                                          std::vector<JsonNode>& values, StringArena& arena) const
 {
-    const char* p = m_p;
-    if (m_stopped || p >= m_end || *p != '{')
-        return false;
-    const StringArena::Mark mark = arena.GetMark();
+    if (p >= m_end || *p != '{')
+        return nullptr;
     ++p;
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         p = SkipSpaces(p, m_end);
         if (i) {
             if (p >= m_end || *p != ',')
-                break;
+                return nullptr;
             p = SkipSpaces(p + 1, m_end);
         }
-        const std::string& name = names[i];
+        const RecordShape::Member& member = shape.members[first + i];
+        const std::string& name = member.name;
         if (size_t(m_end - p) < name.size() + 2 || *p != '"' || p[name.size() + 1] != '"' ||
             std::memcmp(p + 1, name.data(), name.size()) != 0)
-            break;
+            return nullptr;
         p = SkipSpaces(p + name.size() + 2, m_end);
         if (p >= m_end || *p != ':')
-            break;
+            return nullptr;
         p = SkipSpaces(p + 1, m_end);
-        if (p >= m_end || !(p = ParseRecordValue(p, values[i], arena)))
+        if (p >= m_end)
+            return nullptr;
+        switch (member.kind) {
+        case RecordShape::Member::Plain:
+            values.emplace_back();
+            p = ParseRecordValue(p, values.back(), arena);
             break;
-        if (i + 1 == names.size()) {
-            p = SkipSpaces(p, m_end);
-            if (p < m_end && *p == '}') {
-                m_p = p + 1;
-                return true;
-            }
+        case RecordShape::Member::Object:
+            p = ParseRecordObject(p, shape, member.first, member.count, values, arena);
+            break;
+        case RecordShape::Member::Array:
+            p = ParseRecordArray(p, shape, member, values, arena);
+            break;
         }
+        if (!p)
+            return nullptr;
     }
-    arena.Release(mark);
-    return false;
+    p = SkipSpaces(p, m_end);
+    return p < m_end && *p == '}' ? p + 1 : nullptr;
+}
+
+const char* JsonReader::ParseRecordArray(const char* p, const RecordShape& shape, const RecordShape::Member& member,
+                                         std::vector<JsonNode>& values, StringArena& arena) const
+{
+    if (*p != '[')
+        return nullptr;
+    const size_t header = values.size();
+    values.emplace_back();
+    values[header].type = JsonType::Array;
+    p = SkipSpaces(p + 1, m_end);
+    if (p < m_end && *p == ']')
+        return p + 1;
+    for (uint32_t elements = 1;; ++elements) {
+        p = ParseRecordObject(p, shape, member.first, member.count, values, arena);
+        if (!p)
+            return nullptr;
+        values[header].size = elements;
+        p = SkipSpaces(p, m_end);
+        if (p < m_end && *p == ']')
+            return p + 1;
+        if (p >= m_end || *p != ',')
+            return nullptr;
+        p = SkipSpaces(p + 1, m_end);
+    }
+}
+
+bool JsonReader::ParseRecord(const RecordShape& shape, std::vector<JsonNode>& values, StringArena& arena)
+{
+    if (m_stopped)
+        return false;
+    values.clear();
+    const StringArena::Mark mark = arena.GetMark();
+    const char* end = ParseRecordObject(m_p, shape, 0, shape.rootCount, values, arena);
+    if (!end) {
+        arena.Release(mark);
+        return false;
+    }
+    m_p = end;
+    return true;
 }
 
 bool JsonReader::OpenContainer()

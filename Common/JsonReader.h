@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "JsonDocument.h"
+#include "RecordShape.h"
 
 struct JsonError {
     size_t offset;
@@ -46,12 +47,13 @@ public:
     int64_t ParseValue(JsonDocument* doc);
 
     // The fast way through records of a known shape: reads the object at
-    // the cursor when its members are `names`, in that order, all with plain
-    // values (string, number, literal), which go to `values` (decoded strings
-    // into `arena`). Anything else, or anything the full parser would report
-    // or repair (a comment, a literal not in lower case, bad UTF-8...), leaves
-    // the cursor where it was and returns false.
-    bool ParseRecord(const std::vector<std::string>& names, JsonNode* values, StringArena& arena);
+    // the cursor when it has exactly the members of `shape`, in that order.
+    // Its plain values go to `values` in document order, each array as an
+    // Array node whose size is its element count, before its elements'
+    // values; decoded strings go to `arena`. Anything else, or anything the
+    // full parser would report or repair (a comment, a literal not in lower
+    // case, bad UTF-8...), leaves the cursor where it was and returns false.
+    bool ParseRecord(const RecordShape& shape, std::vector<JsonNode>& values, StringArena& arena);
 
     // Walking a container without building it: after Open, each Next call
     // moves to the next element (or member value, having read its name) and
@@ -94,6 +96,10 @@ private:
     void Close(JsonDocument* doc);
     void ParseScalar(JsonDocument* doc);
     const char* ParseRecordValue(const char* p, JsonNode& value, StringArena& arena) const;
+    const char* ParseRecordObject(const char* p, const RecordShape& shape, uint32_t first, uint32_t count,
+                                  std::vector<JsonNode>& values, StringArena& arena) const;
+    const char* ParseRecordArray(const char* p, const RecordShape& shape, const RecordShape::Member& member,
+                                 std::vector<JsonNode>& values, StringArena& arena) const;
     bool ParseString(JsonDocument* doc, JsonNode* node, std::string* copy);
     void ParseNumber(JsonDocument* doc);
     void ParseLiteral(JsonDocument* doc);

@@ -1,0 +1,38 @@
+// RecordShape: the member layout shared by the elements of a long sequence
+// of records, so that they can be read without building a document.
+//
+// An element is an object whose members hold plain values (string, number,
+// literal), objects of the same kind, or arrays of such objects (arrays
+// only directly in the element). Names are kept as written, without
+// escapes, and compared byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RecordShape {
+    struct Member {
+        enum Kind : uint8_t { Plain, Object, Array };
+        std::string name;
+        Kind kind = Plain;
+        // Object: its members; Array: the members of each element.
+        uint32_t first = 0;
+        uint32_t count = 0;
+        // Plain: the cell's column. Array: the column of the element number.
+        int column = -1;
+        // Object: its plain values, nested ones included. Array: those of
+        // one element.
+        uint32_t values = 0;
+    };
+    // The element's own members come first.
+    std::vector<Member> members;
+    uint32_t rootCount = 0;
+
+    bool Empty() const { return rootCount == 0; }
+    void Clear()
+    {
+        members.clear();
+        rootCount = 0;
+    }
+};
