@@ -22,7 +22,7 @@ char* StringArena::Allocate(size_t size)
     }
     Block b;
     b.size = std::max(kBlockSize, size);
-    b.data = std::make_unique<char[]>(b.size);
+    b.data.reset(new char[b.size]);  // not zeroed: written before read
     b.used = size;
     m_blocks.push_back(std::move(b));
     m_current = m_blocks.size() - 1;

@@ -212,6 +212,7 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
     if (reached && !part.reader.HasErrors() && flattener.Join(part.flattener, array.count)) {
         array.count += part.array.count;
         reader = std::move(part.reader);
+        ++s_joins;
         return;
     }
     if (!reached && !passed)

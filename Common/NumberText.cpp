@@ -130,12 +130,40 @@ bool Decompose(std::string_view text, bool& negative, char* digits, size_t& coun
     return exp10 >= -300 && exp10 <= 300;
 }
 
+// True when `text` is a plain decimal ("-"? digits "." digits) that "%.10g"
+// writes back unchanged: at most 10 significant digits, no trailing zero in
+// the fraction, and not below 0.0001 (which "%g" writes with an exponent).
+bool IsShortDecimal(std::string_view text)
+{
+    size_t i = text.size() && text[0] == '-' ? 1 : 0;
+    const size_t intStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    const size_t intDigits = i - intStart;
+    if (intDigits == 0 || i == text.size() || text[i] != '.' || text.back() == '0')
+        return false;
+    const size_t fracStart = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i != text.size() || i == fracStart)
+        return false;
+    if (text[intStart] != '0')
+        return intDigits + (i - fracStart) <= 10;
+    // "0.000ddd": the leading zeros of the fraction are not significant.
+    size_t zeros = 0;
+    while (text[fracStart + zeros] == '0')
+        ++zeros;
+    return intDigits == 1 && zeros <= 3 && i - fracStart - zeros <= 10;
+}
+
 }  // namespace
 
 char* NumberText::Write(char* out, std::string_view text, bool integer)
 {
     if (integer)
         return text == "-0" ? Put(out, "0") : Put(out, text);
+    if (IsShortDecimal(text))
+        return Put(out, text);
     bool negative = false;
     char digits[10];
     size_t count = 0;

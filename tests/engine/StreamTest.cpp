@@ -1,0 +1,204 @@
+// Long sequences: records read by their shape straight from the text, and
+// sequences cut in two halves read at once. Both must give exactly the
+// table the element-by-element reading gives.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "ByteSink.h"
+#include "JsonLoader.h"
+#include "LineRewriter.h"
+#include "TestSupport.h"
+
+namespace {
+
+// The lines of `csv` without the first cell (the element number).
+std::vector<std::string> RowsAfterNumber(const std::string& csv)
+{
+    std::vector<std::string> rows;
+    std::istringstream in(csv);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line))
+        rows.push_back(line.substr(line.find(',') == std::string::npos ? line.size() : line.find(',')));
+    return rows;
+}
+
+// Each record is read three times in a row: the first by the full parser,
+// which learns its shape, the others by shape where they can be. Every
+// reading must give the same cells.
+TEST(RecordShape, ReadsLikeTheFullParser)
+{
+    const char* records[] = {
+        R"({"id":1,"name":"Ann","score":544.08,"ok":true,"none":null,"no":false})",
+        R"({"s":"she said \"hi\", tab\there","u":"caf\u00e9 \ud83d\ude00","lone":"\ud800x"})",
+        "{\"cr\":\"a\\r\\nb\",\"raw\":\"x\ry\",\"crlf\":\"p\r\nq\",\"ctl\":\"a\x01z\"}",
+        "{\"utf8\":\"Zo\xC3\xAB\",\"bad\":\"a\xFF" "b\",\"cut\":\"\xE2\x82\"}",
+        R"({"n":[-0,0,-1.5e3,846.50,0.00001,123456789012345678901234567890,1E400,-0.0]})",
+        R"({"a":-0,"b":1e5,"c":846.50,"d":0.00001,"e":123456789012345678901234567890,"f":1E400,"g":-0.0})",
+        R"({"t":TRUE,"f":False,"n":NULL})",
+        "{ \"a\" : 1 ,\n\t\"b\" :\r\n\"x\" }",
+        R"({"a":1, /* note */ "b":2 // end
+        })",
+        R"({"a":1,"a":2,"b":3})",
+        R"({"id":1,"customer":{"name":"Bo","address":{"city":"Oslo","zip":"0150"}},"items":[{"sku":"A","qty":2},{"sku":"B","qty":1}]})",
+        R"({"id":1,"items":[],"more":[{"x":1}]})",
+        R"({"id":1,"items":[{"sku":"A"},{"sku":"B","extra":1},{"qty":3}]})",
+        R"({"id":1,"tags":["a","b"],"deep":[[1,2],[3]]})",
+        R"({"id":1,"items":[{"sub":[{"x":1},{"x":2}]}]})",
+        R"({"id":1,"empty":{},"list":[{}]})",
+        R"({"html":"<b>bold</b> &amp; <i>x</i>","n":1})",
+        R"({"esc\"aped":1,"plain":2})",
+    };
+    for (bool strip : {false, true}) {
+        for (const char* record : records) {
+            const std::string json = std::string("[") + record + "," + record + ",\n" + record + "]";
+            Conversion c = Convert(json, false, strip);
+            ASSERT_TRUE(c.loaded) << record;
+            EXPECT_TRUE(c.log.empty()) << record;
+            const std::vector<std::string> rows = RowsAfterNumber(c.csv);
+            ASSERT_EQ(rows.size() % 3, 0u) << record;
+            const size_t each = rows.size() / 3;
+            for (size_t i = 0; i < each; ++i) {
+                EXPECT_EQ(rows[each + i], rows[i]) << record;
+                EXPECT_EQ(rows[2 * each + i], rows[i]) << record;
+            }
+        }
+    }
+}
+
+// Records that change shape are read again by the full parser.
+TEST(RecordShape, FollowsChangingShapes)
+{
+    const Conversion c = Convert(R"([{"a":1,"b":2},{"a":3,"b":4},{"a":5,"b":6,"c":7},{"b":8,"a":9},)"
+                                 R"({"a":{"x":1}},{"a":[{"y":1},{"y":2}]},{"a":[]},{"a":10,"b":11}])");
+    ASSERT_TRUE(c.loaded);
+    EXPECT_EQ(c.csv,
+              "\"/\",\"/[]/a\",\"/[]/b\",\"/[]/c\",\"/[]/a/x\",\"/[]/a[]/y\"\n"
+              "1,1,2,,,\n2,3,4,,,\n3,5,6,7,,\n4,9,8,,,\n5,,,,1,\n6,1,,,,1\n6,2,,,,2\n7,,,,,\n8,10,11,,,\n");
+}
+
+// Converts with the halves read at once, or all in order.
+struct Halves {
+    explicit Halves(size_t cutInput) : saved(JsonLoader::s_cutInput) { JsonLoader::s_cutInput = cutInput; }
+    ~Halves() { JsonLoader::s_cutInput = saved; }
+    size_t saved;
+};
+
+void ExpectSameAsInOrder(const std::string& json, bool joined, bool strip = false)
+{
+    Conversion inOrder;
+    {
+        Halves off(SIZE_MAX);
+        inOrder = Convert(json, false, strip);
+    }
+    Halves on(0);
+    const size_t joins = JsonLoader::s_joins;
+    const Conversion halves = Convert(json, false, strip);
+    EXPECT_EQ(halves.loaded, inOrder.loaded);
+    EXPECT_EQ(halves.log, inOrder.log);
+    EXPECT_EQ(halves.csv, inOrder.csv);
+    EXPECT_EQ(JsonLoader::s_joins - joins, joined ? 1u : 0u);
+}
+
+// `count` elements made by `element(i)`, as a pretty array, a compact one,
+// or JSON Lines.
+std::string Sequence(int count, const std::function<std::string(int)>& element, const char* style = "pretty")
+{
+    const std::string s = style;
+    std::string json = s == "lines" ? "" : "[";
+    for (int i = 0; i < count; ++i) {
+        if (i && s != "lines")
+            json += s == "compact" ? "," : ",\n";
+        json += element(i);
+        if (s == "lines")
+            json += "\n";
+    }
+    return s == "lines" ? json : json + "]";
+}
+
+std::string Record(int i)
+{
+    return "{\"id\":" + std::to_string(i) + ",\"name\":\"n\\\"" + std::to_string(i) + "\",\"note\":\"a\nb\",\"x\":" +
+           std::to_string(i % 7) + ".25}";
+}
+
+std::string Order(int i)
+{
+    std::string items;
+    for (int k = 0; k < i % 4; ++k)
+        items += std::string(k ? "," : "") + "{\"sku\":\"S" + std::to_string(k) + "\",\"qty\":" + std::to_string(k) + "}";
+    return "{\"id\":" + std::to_string(i) + ",\"customer\":{\"id\":" + std::to_string(i * 3) +
+           ",\"city\":\"Oslo\"},\"items\":[" + items + "]}";
+}
+
+TEST(Halves, JoinToTheTableReadInOrder)
+{
+    for (const char* style : {"pretty", "compact", "lines"}) {
+        SCOPED_TRACE(style);
+        ExpectSameAsInOrder(Sequence(300, Record, style), true);
+        ExpectSameAsInOrder(Sequence(300, Order, style), true);
+    }
+    ExpectSameAsInOrder(Sequence(300, [](int i) { return "{\"tag\":\"<b>" + std::to_string(i) + "</b>\"}"; }), true,
+                        true);
+}
+
+TEST(Halves, ColumnsThatDifferBetweenTheHalves)
+{
+    // New columns in the second half, columns missing in it, and columns in
+    // another order (the second half is then read again, in order).
+    ExpectSameAsInOrder(Sequence(300, [](int i) { return i < 200 ? Record(i) : Order(i); }), true);
+    ExpectSameAsInOrder(Sequence(300, [](int i) { return i < 100 ? Order(i) : "{\"id\":" + std::to_string(i) + "}"; }),
+                        true);
+    ExpectSameAsInOrder(Sequence(300, [](int i) {
+        return i < 100 ? "{\"id\":1,\"a\":2}" : i < 200 ? "{\"id\":3}" : "{\"id\":4,\"b\":5,\"a\":6}";
+    }), false);
+}
+
+TEST(Halves, CutThatIsNoElementBoundary)
+{
+    // Every element holds objects that start like the elements themselves.
+    ExpectSameAsInOrder(Sequence(300, [](int i) {
+        std::string kids;
+        for (int k = 0; k < 50; ++k)
+            kids += std::string(k ? "," : "") + "{\"id\":" + std::to_string(k) + "}";
+        return "{\"id\":" + std::to_string(i) + ",\"kids\":[" + kids + "]}";
+    }, "compact"), false);
+}
+
+TEST(Halves, FaultsAreReportedAsInOrder)
+{
+    for (int bad : {40, 260}) {
+        SCOPED_TRACE(bad);
+        ExpectSameAsInOrder(Sequence(300, [bad](int i) { return i == bad ? std::string("{\"id\":1,}") : Record(i); }),
+                            false);
+    }
+    // More after the array: read again as JSON Lines.
+    ExpectSameAsInOrder(Sequence(300, Record) + "\n[{\"id\":0}]", true);
+}
+
+// The line rewriter gives the same text however its input is cut.
+TEST(LineRewriter, SameTextWhereverThePiecesAreCut)
+{
+    std::string text;
+    for (int i = 1; i <= 40; ++i)
+        text += std::to_string(i) + ",\"a\nb\",\"say \"\"hi\"\"\"," + std::string(size_t(i % 70), 'x') + "\n";
+    auto rewrite = [&](size_t cut) {
+        StringSink sink;
+        LineRewriter rewriter(sink, ",,", 1000);
+        EXPECT_TRUE(rewriter.Feed(text.data(), cut));
+        EXPECT_TRUE(rewriter.Feed(text.data() + cut, text.size() - cut));
+        EXPECT_TRUE(rewriter.Finish());
+        return sink.text;
+    };
+    const std::string whole = rewrite(text.size());
+    EXPECT_EQ(whole.substr(0, 28), "1001,\"a\nb\",\"say \"\"hi\"\"\",x,,\n");
+    EXPECT_NE(whole.find("\n1040,\"a\nb\""), std::string::npos);
+    for (size_t cut = 0; cut < text.size(); ++cut)
+        ASSERT_EQ(rewrite(cut), whole) << cut;
+}
+
+}  // namespace
