@@ -199,56 +199,49 @@ void Flattener::Element(Array& array, const JsonDocument& doc, uint32_t node)
     m_rowWritten = true;
 }
 
-// Sets the cells of members [first, first + count) of the shape from the
-// record's values at `at`; arrays are passed over. Returns the position
-// after them.
-size_t Flattener::SetRecordCells(Row& row, uint32_t first, uint32_t count, size_t at)
-{
-    for (uint32_t i = first; i < first + count; ++i) {
-        const RecordShape::Member& m = m_shape.members[i];
-        switch (m.kind) {
-        case RecordShape::Member::Plain:
-            row[size_t(m.column)] = ScalarCell(m_recordValues[at++]);
-            break;
-        case RecordShape::Member::Object:
-            at = SetRecordCells(row, m.first, m.count, at);
-            break;
-        case RecordShape::Member::Array:
-            at += 1 + size_t(m_recordValues[at].size) * m.values;
-            break;
-        }
-    }
-    return at;
-}
-
 bool Flattener::Record(Array& array, JsonReader& reader)
 {
     if (m_shape.Empty() || array.path != kRootPath || m_depth ||
         !reader.ParseRecord(m_shape, m_recordValues, m_recordStrings))
         return false;
+    const JsonNode* values = m_recordValues.data();
     Row& row = ElementRow(array);
     Extend(row);
-    SetRecordCells(row, 0, m_shape.rootCount, 0);
+    m_recordArrays.clear();
+    size_t at = 0;
+    for (const int cell : m_shape.cells) {
+        if (cell >= 0) {
+            row[size_t(cell)] = ScalarCell(values[at++]);
+            continue;
+        }
+        m_recordArrays.push_back(at);
+        at += 1 + size_t(values[at].size) * m_shape.members[size_t(~cell)].values;
+    }
     // As flattening does: every array element gets a row holding all plain
     // values of the record; without any, the record is a row of its own.
     if (m_rowPool.size() < 2)
         m_rowPool.emplace_back();
+    // The cells before the arrays' columns are the same in all their rows:
+    // their text is made once.
+    const size_t shared = std::min(size_t(m_shape.sharedCells), row.size());
     bool emitted = false;
-    size_t at = 0;
-    for (uint32_t i = 0; i < m_shape.rootCount; ++i) {
-        const RecordShape::Member& m = m_shape.members[i];
-        if (m.kind != RecordShape::Member::Array) {
-            at += m.kind == RecordShape::Member::Plain ? 1 : m.values;  // set above
+    size_t next = 0;
+    for (const int cell : m_shape.cells) {
+        if (cell >= 0)
             continue;
-        }
-        const uint32_t elements = m_recordValues[at++].size;
+        const RecordShape::Member& m = m_shape.members[size_t(~cell)];
+        at = m_recordArrays[next++];
+        const uint32_t elements = values[at++].size;
         for (uint32_t e = 1; e <= elements; ++e) {
             Row& copy = m_rowPool[1];
             copy.assign(row.begin(), row.end());
             copy[size_t(m.column)].kind = Cell::Index;
             copy[size_t(m.column)].index = e;
-            at = SetRecordCells(copy, m.first, m.count, at);
-            Emit(copy);
+            for (const int column : m.cells)
+                copy[size_t(column)] = ScalarCell(values[at++]);
+            if (!emitted)
+                CellsText(row, shared, m_sharedText);
+            Emit(copy, shared, m_sharedText);
             emitted = true;
         }
     }
@@ -257,6 +250,28 @@ bool Flattener::Record(Array& array, JsonReader& reader)
     m_rowWritten = true;
     m_recordStrings.Clear();
     return true;
+}
+
+// Lists the columns of the plain values of members [first, first + count)
+// in the order the reader gives them.
+void Flattener::ListShapeCells(uint32_t first, uint32_t count, std::vector<int>& cells)
+{
+    for (uint32_t i = first; i < first + count; ++i) {
+        RecordShape::Member& m = m_shape.members[i];
+        switch (m.kind) {
+        case RecordShape::Member::Plain:
+            cells.push_back(m.column);
+            break;
+        case RecordShape::Member::Object:
+            ListShapeCells(m.first, m.count, cells);
+            break;
+        case RecordShape::Member::Array:
+            cells.push_back(~int(i));
+            m.cells.clear();
+            ListShapeCells(m.first, m.count, m.cells);
+            break;
+        }
+    }
 }
 
 void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t node)
@@ -271,6 +286,16 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
         return;
     }
     m_shape.rootCount = doc.nodes[node].size;
+    ListShapeCells(0, m_shape.rootCount, m_shape.cells);
+    m_shape.sharedCells = UINT32_MAX;
+    for (const int cell : m_shape.cells) {
+        if (cell >= 0)
+            continue;
+        const RecordShape::Member& m = m_shape.members[size_t(~cell)];
+        m_shape.sharedCells = std::min(m_shape.sharedCells, uint32_t(m.column));
+        for (const int column : m.cells)
+            m_shape.sharedCells = std::min(m_shape.sharedCells, uint32_t(column));
+    }
 }
 
 // Adds the members of the object at `node` to the shape, at consecutive
@@ -297,6 +322,7 @@ int64_t Flattener::LearnMembers(const JsonDocument& doc, uint32_t node, int path
         p.stamp = m_shapeVisit;
         RecordShape::Member m;
         m.name = std::string(name.Text());
+        m.quoted = '"' + m.name + '"';
         if (value.type == JsonType::Object) {
             m.kind = RecordShape::Member::Object;
             m.count = value.size;
@@ -428,25 +454,42 @@ char* Flattener::WriteCell(char* out, const Cell& cell)
     return out;
 }
 
-void Flattener::Emit(const Row& row)
+void Flattener::Emit(const Row& row, size_t from, std::string_view prefix)
 {
     const size_t columns = m_store.m_headers.size();
     const size_t written = row.empty() ? 1 : row.size();
     const size_t cells = std::max(columns, written);
-    size_t room = cells + 1;  // separators and the line end
-    for (const Cell& cell : row)
-        room += MaxLength(cell);
+    size_t room = cells + 1 + prefix.size();  // separators and the line end
+    for (size_t i = from; i < row.size(); ++i)
+        room += MaxLength(row[i]);
     char* const start = m_spool.Reserve(room);
-    char* out = start;
-    for (size_t i = 0; i < row.size(); ++i) {
-        if (i)
-            *out++ = ',';
-        out = WriteCell(out, row[i]);
-    }
+    std::memcpy(start, prefix.data(), prefix.size());
+    char* out = WriteCells(start + prefix.size(), row, from, row.size());
     for (size_t i = written; i < cells; ++i)
         *out++ = ',';
     *out++ = '\n';
     m_spool.EndRow(out, uint32_t(cells));
+}
+
+// Cells [from, to) of `row`, each after a separator but the very first.
+char* Flattener::WriteCells(char* out, const Row& row, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
+        if (i)
+            *out++ = ',';
+        out = WriteCell(out, row[i]);
+    }
+    return out;
+}
+
+// The text of the first `count` cells of `row`, as a line starts with them.
+void Flattener::CellsText(const Row& row, size_t count, std::string& text)
+{
+    size_t room = count;
+    for (size_t i = 0; i < count; ++i)
+        room += MaxLength(row[i]);
+    text.resize(room);
+    text.resize(size_t(WriteCells(text.data(), row, 0, count) - text.data()));
 }
 
 void Flattener::Finish(Row& top)

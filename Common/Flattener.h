@@ -115,10 +115,14 @@ private:
     int ElementPath(int path);
     Row& ElementRow(Array& array);
     int64_t LearnMembers(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& values);
-    size_t SetRecordCells(Row& row, uint32_t first, uint32_t count, size_t at);
+    void ListShapeCells(uint32_t first, uint32_t count, std::vector<int>& cells);
     void Object(const JsonDocument& doc, uint32_t node, int path, Row& row);
     void SetCell(Row& row, int column, const Cell& cell);
-    void Emit(const Row& row);
+    // Writes `row` as a line; the text of its cells before `from`, if any,
+    // is given in `prefix`.
+    void Emit(const Row& row, size_t from = 0, std::string_view prefix = {});
+    char* WriteCells(char* out, const Row& row, size_t from, size_t to);
+    void CellsText(const Row& row, size_t count, std::string& text);
     size_t MaxLength(const Cell& cell) const;
     char* WriteCell(char* out, const Cell& cell);
 
@@ -134,5 +138,7 @@ private:
     RecordShape m_shape;
     uint64_t m_shapeVisit = 0;
     std::vector<JsonNode> m_recordValues;
+    std::vector<size_t> m_recordArrays;  // where each array's values start
+    std::string m_sharedText;
     StringArena m_recordStrings;  // decoded strings of the record at hand
 };

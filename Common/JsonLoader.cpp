@@ -254,6 +254,9 @@ void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener&
             reader.ParseValue(nullptr);
             continue;
         }
+        // The next page ahead, so the walk through the input seldom waits
+        // for memory.
+        __builtin_prefetch(reader.Cursor() + 4096);
         if (!flattener.Record(array, reader)) {
             doc.Clear();
             reader.ParseValue(&doc);

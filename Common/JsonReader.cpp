@@ -256,6 +256,22 @@ const char* ScanNumber(const char* p, const char* end, bool& integer)
     return p;
 }
 
+// Short byte strings (member names) compared without a call.
+inline bool SameBytes(const char* a, const char* b, size_t n)
+{
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; n; --n)
+        if (*a++ != *b++)
+            return false;
+    return true;
+}
+
 inline const char* SkipSpaces(const char* p, const char* end)
 {
     while (p < end && IsBlank(*p))
@@ -779,11 +795,10 @@ const char* JsonReader::ParseRecordObject(const char* p, const RecordShape& shap
             p = SkipSpaces(p + 1, m_end);
         }
         const RecordShape::Member& member = shape.members[first + i];
-        const std::string& name = member.name;
-        if (size_t(m_end - p) < name.size() + 2 || *p != '"' || p[name.size() + 1] != '"' ||
-            std::memcmp(p + 1, name.data(), name.size()) != 0)
+        const std::string& name = member.quoted;
+        if (size_t(m_end - p) < name.size() || !SameBytes(p, name.data(), name.size()))
             return nullptr;
-        p = SkipSpaces(p + name.size() + 2, m_end);
+        p = SkipSpaces(p + name.size(), m_end);
         if (p >= m_end || *p != ':')
             return nullptr;
         p = SkipSpaces(p + 1, m_end);

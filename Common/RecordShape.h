@@ -15,6 +15,7 @@ struct RecordShape {
     struct Member {
         enum Kind : uint8_t { Plain, Object, Array };
         std::string name;
+        std::string quoted;  // the name in its quotes, as the text has it
         Kind kind = Plain;
         // Object: its members; Array: the members of each element.
         uint32_t first = 0;
@@ -24,15 +25,23 @@ struct RecordShape {
         // Object: its plain values, nested ones included. Array: those of
         // one element.
         uint32_t values = 0;
+        // Array: the column of each of an element's plain values, in order.
+        std::vector<int> cells;
     };
     // The element's own members come first.
     std::vector<Member> members;
     uint32_t rootCount = 0;
+    // What the reader lists for an element, in order: the column of each
+    // plain value, or ~m for the array that is member m.
+    std::vector<int> cells;
+    // Columns below this are the same in all rows of an element's arrays.
+    uint32_t sharedCells = 0;
 
     bool Empty() const { return rootCount == 0; }
     void Clear()
     {
         members.clear();
         rootCount = 0;
+        cells.clear();
     }
 };
