@@ -36,7 +36,7 @@ public:
     Result LoadLines(Flattener& flattener, Row& top);
 
     // Sequences shorter than this are not cut in two (tests lower it).
-    static inline size_t s_cutInput = 16 << 20;
+    static inline size_t s_cutInput = 2 << 20;
     // How often a second half was joined (tests check the cut was taken).
     static inline size_t s_joins = 0;
 
