@@ -20,11 +20,11 @@ public:
     bool Write(const char* data, size_t size) override;
     // Copies inside the kernel where the file systems allow it.
     bool CopyFrom(int fd, uint64_t offset, uint64_t size) override;
+    bool Flush() override;
     // Flushes, closes and renames over the target.
     bool Commit();
 
 private:
-    bool Flush();
     bool WriteOut(const char* data, size_t size);
     void Discard();
 

@@ -12,6 +12,8 @@ public:
     virtual bool Write(const char* data, size_t size) = 0;
     // Writes `size` bytes of the open file `fd` from `offset` on.
     virtual bool CopyFrom(int fd, uint64_t offset, uint64_t size);
+    // Writes out what is buffered; false when that fails.
+    virtual bool Flush() { return true; }
 };
 
 // Collects everything in a string (tests, fuzzing, small outputs).

@@ -231,7 +231,8 @@ bool CSVStore::WriteCSV(ByteSink& sink)
 {
     if (!m_hasData)
         return false;
-    if (!WriteHeaderLine(sink) || !m_rows->CopyTo(sink, m_maxColumns)) {
+    // Flushed here, so a failure of the last bytes is reported as any other.
+    if (!WriteHeaderLine(sink) || !m_rows->CopyTo(sink, m_maxColumns) || !sink.Flush()) {
         ksFileCommon::FileWriteErrorMessage("SaveCSVFile");
         return false;
     }

@@ -95,17 +95,18 @@ TEST_F(FileSystemFault, DiskFullWhileReplacingKeepsTheOldOutputByteForByte)
 
 TEST_F(FileSystemFault, DiskFullWithRowsBeyondMemoryLeavesNoFile)
 {
-    // About 6 MB of rows: more than the store keeps in memory, so rows go to
-    // a temporary file too. With 1 MB that file fails as well and the rows
-    // stay in memory; with 5 MB it takes them and only the output fails.
+    // About 12 MB of rows: more than the store keeps in memory, also when
+    // the input is read in two halves, so rows go to temporary files too.
+    // With 1 MB those files fail as well and the rows stay in memory; with
+    // 10 MB they take them and only the output fails.
     std::string document = "[";
-    for (int i = 0; i < 60000; ++i)
+    for (int i = 0; i < 120000; ++i)
         document += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"t\":\"" +
                     std::string(90, 'x') + "\"}";
     WriteFile(input, document + "]");
     const fs::path output = scratch.Out() / "result.csv";
 
-    for (const long long limit : {1LL << 20, 5LL << 20}) {
+    for (const long long limit : {1LL << 20, 10LL << 20}) {
         SCOPED_TRACE("file size limit " + std::to_string(limit));
         const ChildRun run = Convert({input.string(), output.string()}, limit);
 
