@@ -462,9 +462,10 @@ void Flattener::Emit(const Row& row, size_t from, std::string_view prefix)
     size_t room = cells + 1 + prefix.size();  // separators and the line end
     for (size_t i = from; i < row.size(); ++i)
         room += MaxLength(row[i]);
-    char* const start = m_spool.Reserve(room);
-    std::memcpy(start, prefix.data(), prefix.size());
-    char* out = WriteCells(start + prefix.size(), row, from, row.size());
+    char* out = m_spool.Reserve(room);
+    if (!prefix.empty())
+        out = static_cast<char*>(std::memcpy(out, prefix.data(), prefix.size())) + prefix.size();
+    out = WriteCells(out, row, from, row.size());
     for (size_t i = written; i < cells; ++i)
         *out++ = ',';
     *out++ = '\n';
