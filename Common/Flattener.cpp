@@ -201,7 +201,7 @@ void Flattener::Element(Array& array, const JsonDocument& doc, uint32_t node)
 
 bool Flattener::Record(Array& array, JsonReader& reader)
 {
-    if (m_shape.Empty() || array.path != kRootPath || m_depth ||
+    if (m_shape.Empty() || array.path != m_shapePath || m_depth ||
         !reader.ParseRecord(m_shape, m_recordValues, m_recordStrings))
         return false;
     const JsonNode* values = m_recordValues.data();
@@ -277,7 +277,7 @@ void Flattener::ListShapeCells(uint32_t first, uint32_t count, std::vector<int>&
 void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t node)
 {
     m_shape.Clear();
-    if (array.path != kRootPath || m_depth || doc.nodes[node].type != JsonType::Object)
+    if (m_depth || doc.nodes[node].type != JsonType::Object)
         return;
     m_shapeVisit = ++m_visit;
     uint32_t values = 0;
@@ -286,6 +286,7 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
         return;
     }
     m_shape.rootCount = doc.nodes[node].size;
+    m_shapePath = array.path;
     ListShapeCells(0, m_shape.rootCount, m_shape.cells);
     m_shape.sharedCells = UINT32_MAX;
     for (const int cell : m_shape.cells) {

@@ -73,11 +73,11 @@ public:
     void Element(Array& array, const JsonDocument& doc, uint32_t node);
     void EndArray(Array& array);
 
-    // Top-level elements laid out as the one the shape was learnt from are
-    // read straight from the text, no document built. True when the
-    // element at the reader's cursor was one and is flattened.
+    // Elements of a streamed array laid out as the one the shape was learnt
+    // from are read straight from the text, no document built. True when
+    // the element at the reader's cursor was one and is flattened.
     bool Record(Array& array, JsonReader& reader);
-    // Takes the top-level element just flattened as the shape of the next
+    // Takes the streamed element just flattened as the shape of the next
     // ones, when it is a record (see RecordShape).
     void LearnShape(const Array& array, const JsonDocument& doc, uint32_t node);
 
@@ -136,6 +136,7 @@ private:
     std::deque<Row> m_rowPool;  // one element row per array nesting level
     size_t m_depth = 0;
     RecordShape m_shape;
+    int m_shapePath = -1;  // the array whose elements have it
     uint64_t m_shapeVisit = 0;
     std::vector<JsonNode> m_recordValues;
     std::vector<size_t> m_recordArrays;  // where each array's values start

@@ -223,9 +223,10 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
            Threaded(reader.Cursor()));
 }
 
-// Flattens the elements `next` walks to. Threaded, a second thread parses
-// batches of them ahead; otherwise records of a known shape are read
-// straight from the text and the others parsed one by one.
+// Flattens the elements `next` walks to. Records of a known shape are read
+// straight from the text, other elements parsed one by one. Threaded, the
+// first two elements tell whether the elements are such records; if not, a
+// second thread parses batches of them ahead for the rest.
 void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener& flattener,
                         Flattener::Array& array, bool threaded, const std::atomic<bool>* cancel)
 {
@@ -237,19 +238,14 @@ void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener&
         }
         return !(cancel && cancel->load(std::memory_order_relaxed));
     };
-    if (threaded) {
-        ElementStream stream(reader, std::move(next));
-        while (ElementStream::Batch* batch = stream.Take()) {
-            for (uint32_t root : batch->roots)
-                flattener.Element(array, batch->doc, root);
-            progress(batch->end);
-            stream.Give(batch);
-        }
-        return;
-    }
     JsonDocument doc;
     bool failed = false;  // then the rest is only checked, for its messages
-    for (uint32_t count = 1; next(reader); ++count) {
+    bool byShape = false;
+    uint32_t count = 0;
+    while (!threaded || byShape || count < 2) {
+        if (!next(reader))
+            return;
+        ++count;
         if (failed) {
             reader.ParseValue(nullptr);
             continue;
@@ -257,7 +253,9 @@ void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener&
         // The next page ahead, so the walk through the input seldom waits
         // for memory.
         __builtin_prefetch(reader.Cursor() + 4096);
-        if (!flattener.Record(array, reader)) {
+        if (flattener.Record(array, reader)) {
+            byShape = true;
+        } else {
             doc.Clear();
             reader.ParseValue(&doc);
             if (reader.HasErrors()) {
@@ -269,6 +267,13 @@ void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener&
         }
         if (count % 1024 == 0 && !progress(reader.Cursor()))
             return;
+    }
+    ElementStream stream(reader, std::move(next));
+    while (ElementStream::Batch* batch = stream.Take()) {
+        for (uint32_t root : batch->roots)
+            flattener.Element(array, batch->doc, root);
+        progress(batch->end);
+        stream.Give(batch);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -67,6 +68,40 @@ TEST(RecordShape, ReadsLikeTheFullParser)
                 EXPECT_EQ(rows[2 * each + i], rows[i]) << record;
             }
         }
+    }
+}
+
+// The same inside a large object, whose big array is read element by
+// element with the object's plain values leading every row: the rows of
+// every element must be those of the first.
+TEST(RecordShape, ReadsLikeTheFullParserInsideALargeObject)
+{
+    const char* records[] = {
+        R"({"id":1,"name":"Ann \"A\"","score":544.08,"ok":true,"none":null})",
+        R"({"id":1,"customer":{"name":"Bo","address":{"city":"Oslo"}},"items":[{"sku":"A","qty":2},{"sku":"B"}]})",
+        R"({"id":1,"items":[{"sku":"A"},{"sku":"B","extra":1},{"qty":3}]})",
+    };
+    for (const char* record : records) {
+        std::string json = "{\"source\":\"x\",\"data\":[";
+        int elements = 0;
+        for (; json.size() < (9 << 20); ++elements)
+            json += std::string(elements ? ",\n" : "") + record;
+        json += "],\"count\":7}";
+        Conversion c = Convert(json);
+        ASSERT_TRUE(c.loaded) << record;
+        // Lines are "x",7,N,... with N the element's number.
+        std::vector<std::string> rows;
+        std::istringstream in(c.csv);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            ASSERT_EQ(line.substr(0, 6), "\"x\",7,") << record;
+            rows.push_back(line.substr(line.find(',', 6)));
+        }
+        ASSERT_EQ(rows.size() % size_t(elements), 0u) << record;
+        const size_t each = rows.size() / size_t(elements);
+        for (size_t r = each; r < rows.size(); ++r)
+            ASSERT_EQ(rows[r], rows[r % each]) << record << " row " << r;
     }
 }
 
