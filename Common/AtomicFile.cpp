@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileRangeSink.h"
+
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
@@ -44,6 +46,8 @@ bool AtomicFile::Open(const std::string& target)
     m_target = target;
     m_failed = false;
     m_buffer.clear();
+    m_written = 0;
+    m_limit = UINT64_MAX;
     struct stat st;
     if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // Write through a link to its file, as opening the link would.
@@ -82,6 +86,7 @@ bool AtomicFile::WriteOut(const char* p, size_t left)
         else {
             p += n;
             left -= size_t(n);
+            m_written += uint64_t(n);
         }
     }
     return !m_failed;
@@ -98,6 +103,8 @@ bool AtomicFile::Write(const char* data, size_t size)
 {
     if (m_fd < 0 || m_failed)
         return false;
+    if (m_written + m_buffer.size() + size > m_limit)
+        return m_failed = true, false;
     if (m_buffer.size() + size > kBufferSize && !Flush())
         return false;
     if (size >= kBufferSize)
@@ -110,6 +117,8 @@ bool AtomicFile::CopyFrom(int fd, uint64_t offset, uint64_t size)
 {
     if (m_fd < 0 || m_failed || !Flush())
         return false;
+    if (m_written + size > m_limit)
+        return m_failed = true, false;
     loff_t from = loff_t(offset);
     while (size) {
         ssize_t n = copy_file_range(fd, &from, m_fd, nullptr, size_t(size), 0);
@@ -118,8 +127,17 @@ bool AtomicFile::CopyFrom(int fd, uint64_t offset, uint64_t size)
         if (n <= 0)  // not supported here: copy through memory instead
             return ByteSink::CopyFrom(fd, uint64_t(from), size);
         size -= uint64_t(n);
+        m_written += uint64_t(n);
     }
     return true;
+}
+
+std::unique_ptr<ByteSink> AtomicFile::Split(uint64_t length)
+{
+    if (m_fd < 0 || m_failed)
+        return nullptr;
+    m_limit = m_written + m_buffer.size() + length;
+    return std::make_unique<FileRangeSink>(m_fd, m_limit);
 }
 
 bool AtomicFile::Commit()

@@ -3,6 +3,8 @@
 // untouched or complete. The temporary file is removed on any failure.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ByteSink.h"
@@ -21,6 +23,8 @@ public:
     // Copies inside the kernel where the file systems allow it.
     bool CopyFrom(int fd, uint64_t offset, uint64_t size) override;
     bool Flush() override;
+    // Writes below the split sink's start fail rather than overwrite it.
+    std::unique_ptr<ByteSink> Split(uint64_t length) override;
     // Flushes, closes and renames over the target.
     bool Commit();
 
@@ -34,4 +38,6 @@ private:
     unsigned m_mode = 0;
     std::string m_buffer;
     bool m_failed = false;
+    uint64_t m_written = 0;  // bytes in the file, the buffer not counted
+    uint64_t m_limit = UINT64_MAX;  // where a split sink writes
 };

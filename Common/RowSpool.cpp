@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -101,10 +102,10 @@ void RowSpool::Clear()
 void RowSpool::EndRow(char* end, uint32_t cells)
 {
     const uint64_t bytes = uint64_t(end - (m_data.get() + m_used));
-    if (!m_runs.empty() && m_runs.back().cells == cells)
-        m_runs.back().bytes += bytes;
-    else
-        m_runs.push_back({cells, bytes});
+    if (m_runs.empty() || m_runs.back().cells != cells)
+        m_runs.push_back({cells, 0, 0});
+    m_runs.back().bytes += bytes;
+    ++m_runs.back().rows;
     ++m_rows;
     m_used += bytes;
     if (m_used >= m_memoryLimit)
@@ -178,7 +179,32 @@ void RowSpool::Append(std::unique_ptr<RowSpool> tail, uint64_t numberOffset)
     m_tails.push_back({std::move(tail), numberOffset});
 }
 
+// Our lines, widened to `columns` cells, take this many bytes.
+uint64_t RowSpool::WrittenSize(uint32_t columns) const
+{
+    uint64_t size = 0;
+    for (const Run& run : m_runs)
+        size += run.bytes + (run.cells < columns ? run.rows * (columns - run.cells) : 0);
+    return size;
+}
+
+// The lines of the later stretches are written by a second thread, at the
+// place ours end, where the sink can take them so.
 bool RowSpool::CopyTo(ByteSink& sink, uint32_t columns, uint64_t numberOffset)
+{
+    std::unique_ptr<ByteSink> tailSink;
+    if (!m_tails.empty() && numberOffset == 0)
+        tailSink = sink.Split(WrittenSize(columns));
+    if (!tailSink)
+        return CopyRuns(sink, columns, numberOffset) && CopyTails(sink, columns, numberOffset);
+    bool tailsOk = false;
+    std::thread tails([&] { tailsOk = CopyTails(*tailSink, columns, numberOffset) && tailSink->Flush(); });
+    const bool ok = CopyRuns(sink, columns, numberOffset) && sink.Flush();
+    tails.join();
+    return ok && tailsOk;
+}
+
+bool RowSpool::CopyRuns(ByteSink& sink, uint32_t columns, uint64_t numberOffset)
 {
     uint64_t offset = 0;
     for (const Run& run : m_runs) {
@@ -191,6 +217,11 @@ bool RowSpool::CopyTo(ByteSink& sink, uint32_t columns, uint64_t numberOffset)
             return false;
         offset += run.bytes;
     }
+    return true;
+}
+
+bool RowSpool::CopyTails(ByteSink& sink, uint32_t columns, uint64_t numberOffset)
+{
     for (Tail& tail : m_tails)
         if (!tail.spool->CopyTo(sink, columns, numberOffset + tail.numberOffset))
             return false;

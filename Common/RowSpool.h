@@ -50,6 +50,7 @@ private:
     struct Run {
         uint32_t cells;
         uint64_t bytes;
+        uint64_t rows;
     };
     struct Tail {
         std::unique_ptr<RowSpool> spool;
@@ -58,6 +59,9 @@ private:
     void Spill();
     void Grow(size_t bytes);
     bool CopyTo(ByteSink& sink, uint32_t columns, uint64_t numberOffset);
+    bool CopyRuns(ByteSink& sink, uint32_t columns, uint64_t numberOffset);
+    bool CopyTails(ByteSink& sink, uint32_t columns, uint64_t numberOffset);
+    uint64_t WrittenSize(uint32_t columns) const;
     template <typename Piece>
     bool ForEachPiece(uint64_t begin, uint64_t size, Piece&& piece);
     bool CopyRange(ByteSink& sink, uint64_t begin, uint64_t size);
