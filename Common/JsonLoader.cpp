@@ -239,7 +239,7 @@ void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener&
         return !(cancel && cancel->load(std::memory_order_relaxed));
     };
     JsonDocument doc;
-    bool failed = false;  // then the rest is only checked, for its messages
+    bool failed = reader.HasErrors();  // then the rest is only checked, for its messages
     bool byShape = false;
     uint32_t count = 0;
     while (!threaded || byShape || count < 2) {
