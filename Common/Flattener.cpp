@@ -205,8 +205,8 @@ bool Flattener::Record(Array& array, JsonReader& reader)
         !reader.ParseRecord(m_shape, m_recordValues, m_recordStrings))
         return false;
     const JsonNode* values = m_recordValues.data();
+    Extend(*array.row);  // then each record's row is a copy of full width
     Row& row = ElementRow(array);
-    Extend(row);
     m_recordArrays.clear();
     size_t at = 0;
     for (const int cell : m_shape.cells) {

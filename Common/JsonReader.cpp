@@ -256,25 +256,38 @@ const char* ScanNumber(const char* p, const char* end, bool& integer)
     return p;
 }
 
-// Short byte strings (member names) compared without a call.
-inline bool SameBytes(const char* a, const char* b, size_t n)
+// Short byte strings (member names in their quotes, so at least 2 bytes)
+// compared with a few overlapping loads, without a call.
+template <typename Word>
+[[gnu::always_inline]] inline bool SameEnds(const char* a, const char* b, size_t n)
 {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
-    }
-    for (; n; --n)
-        if (*a++ != *b++)
-            return false;
-    return true;
+    Word x, y, u, v;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    std::memcpy(&u, a + n - sizeof u, sizeof u);
+    std::memcpy(&v, b + n - sizeof v, sizeof v);
+    return ((x ^ y) | (u ^ v)) == 0;
 }
 
-inline const char* SkipSpaces(const char* p, const char* end)
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, size_t n)
 {
-    while (p < end && IsBlank(*p))
+    if (n >= 8) {
+        for (; n > 8; a += 8, b += 8, n -= 8)
+            if (!SameEnds<uint64_t>(a, b, 8))
+                return false;
+        return SameEnds<uint64_t>(a - (8 - n), b - (8 - n), 8);
+    }
+    if (n >= 4)
+        return SameEnds<uint32_t>(a, b, n);
+    if (n >= 2)
+        return SameEnds<uint16_t>(a, b, n);
+    return n == 0 || *a == *b;
+}
+
+// Compact JSON mostly has no blank to skip: one comparison then.
+[[gnu::always_inline]] inline const char* SkipSpaces(const char* p, const char* end)
+{
+    while (p < end && static_cast<unsigned char>(*p) <= ' ' && IsBlank(*p))
         ++p;
     return p;
 }
