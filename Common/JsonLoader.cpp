@@ -232,10 +232,7 @@ void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener&
 {
     const char* released = reader.Cursor();
     auto progress = [&](const char* at) {
-        if (m_file && size_t(at - released) >= kReleaseStep) {
-            m_file->Release(released, at);
-            released = at;
-        }
+        GiveBack(released, at);
         return !(cancel && cancel->load(std::memory_order_relaxed));
     };
     JsonDocument doc;
@@ -300,6 +297,32 @@ void JsonLoader::Visit(const char* begin, const char* end, Flattener& flattener,
     m_kept.push_back(std::move(doc.arena));
 }
 
+// Gives back the input's pages from `released` to `at` once enough of them
+// have been read.
+void JsonLoader::GiveBack(const char*& released, const char* at)
+{
+    if (m_file && size_t(at - released) >= kReleaseStep) {
+        m_file->Release(released, at);
+        released = at;
+    }
+}
+
+// Checks the value at the reader's cursor without building it; a large
+// array element by element, so the pages behind are given back on the way.
+void JsonLoader::CheckValue(JsonReader& reader)
+{
+    const char* released = reader.Cursor();
+    if (released >= m_data + m_size || *released != '[' || size_t(m_data + m_size - released) < kLargeValue) {
+        reader.ParseValue(nullptr);
+        return;
+    }
+    reader.OpenContainer();
+    while (reader.NextInContainer(nullptr)) {
+        reader.ParseValue(nullptr);
+        GiveBack(released, reader.Cursor());
+    }
+}
+
 // Lists the members of the object at the reader's cursor with the extents
 // of their values; a repeated name keeps its first place and its last value.
 std::vector<JsonLoader::Member> JsonLoader::ScanMembers(JsonReader& reader, Flattener& flattener, int path)
@@ -310,7 +333,7 @@ std::vector<JsonLoader::Member> JsonLoader::ScanMembers(JsonReader& reader, Flat
     reader.OpenContainer();
     while (reader.NextInContainer(&name)) {
         const char* begin = reader.Cursor();
-        reader.ParseValue(nullptr);
+        CheckValue(reader);
         const int child = flattener.MemberPath(path, name);
         auto [it, added] = seen.emplace(child, members.size());
         if (added)

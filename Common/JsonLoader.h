@@ -55,6 +55,8 @@ private:
         const char* end;
     };
     std::vector<Member> ScanMembers(JsonReader& reader, Flattener& flattener, int path);
+    void CheckValue(JsonReader& reader);
+    void GiveBack(const char*& released, const char* at);
     void VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row);
     void Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row);
     bool Report(const JsonReader& reader);
