@@ -99,6 +99,24 @@ TEST(ReaderErrors, LongSequencesReportTheirErrors)
     }
 }
 
+// The same inside a large object, whose big array is checked element by
+// element: the messages come in document order, also one after the array.
+TEST(ReaderErrors, LargeObjectReportsItsErrorsInOrder)
+{
+    std::string json = "{\"meta\":\"m\",\"data\":[";
+    for (int i = 0; i < 400000; ++i)
+        json.append(i ? ",\n" : "").append("{\"n\":").append(std::to_string(i)).append(",\"s\":\"text\"}");
+    json.append("],\n\"after\":tru}");
+    json[json.find("\"s\":", json.find("{\"n\":50000")) + 3] = ' ';
+    ASSERT_GT(json.size(), size_t(8 << 20));
+    Conversion result = Convert(json);
+    EXPECT_FALSE(result.loaded);
+    ASSERT_EQ(result.log.size(), 4u);
+    EXPECT_EQ(result.log[0], "line 50001, column 16: expected ':' after a member name");
+    EXPECT_EQ(result.log[1], "line 400001, column 9: expected a value, found 'tru'");
+    EXPECT_EQ(result.log[2], kNotWellFormed);
+}
+
 TEST(ReaderErrors, HundredThousandLevelsFailCleanly)
 {
     Conversion result = Convert(std::string(100000, '[') + std::string(100000, ']'));
