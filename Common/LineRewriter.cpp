@@ -93,9 +93,8 @@ bool LineRewriter::Feed(const char* data, size_t size)
     for (; i + 64 <= size; i += 64) {
         const uint64_t quotes = ByteMask(data + i, '"');
         const uint64_t feeds = ByteMask(data + i, '\n');
-        if (!quotes && !feeds) {
+        if (!quotes && !feeds)
             continue;
-        }
         const uint64_t inside = PrefixXor(quotes) ^ m_quoted;
         m_quoted = uint64_t(int64_t(inside) >> 63);
         for (uint64_t ends = feeds & ~inside; ends; ends &= ends - 1)
