@@ -147,10 +147,10 @@ const char* JsonLoader::FindCut(const char* from, bool inArray) const
         return nullptr;
     const std::string_view start(from, size_t(colon - from + 1));
     const char* p = from + (end - from) / 2;
-    const char* last = std::min(end, p + kCutWindow);
+    const char* last = p + std::min(size_t(end - p), kCutWindow + start.size());
     while (p < last) {
-        const void* hit = memmem(p, size_t(end - p), start.data(), start.size());
-        if (!hit || hit >= last)
+        const void* hit = memmem(p, size_t(last - p), start.data(), start.size());
+        if (!hit)
             return nullptr;
         const char* at = static_cast<const char*>(hit);
         const char* before = at - 1;
