@@ -1,11 +1,12 @@
 #include "JsonLoader.h"
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <wx/log.h>

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ByteSink.h"
 #include "JsonLoader.h"
