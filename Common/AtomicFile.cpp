@@ -1,6 +1,5 @@
 #include "AtomicFile.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -8,11 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FileRangeSink.h"
-
 namespace {
-
-constexpr size_t kBufferSize = 1 << 20;
 
 unsigned DefaultMode()
 {
@@ -30,6 +25,7 @@ AtomicFile::~AtomicFile()
 
 void AtomicFile::Discard()
 {
+    m_out.reset();
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;
@@ -44,10 +40,6 @@ bool AtomicFile::Open(const std::string& target)
 {
     Discard();
     m_target = target;
-    m_failed = false;
-    m_buffer.clear();
-    m_written = 0;
-    m_limit = UINT64_MAX;
     struct stat st;
     if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // Write through a link to its file, as opening the link would.
@@ -71,73 +63,32 @@ bool AtomicFile::Open(const std::string& target)
         m_temp.clear();
         return false;
     }
-    m_buffer.reserve(kBufferSize);
+    m_out = std::make_unique<FileRangeSink>(m_fd, 0);
     return true;
-}
-
-bool AtomicFile::WriteOut(const char* p, size_t left)
-{
-    while (left && !m_failed) {
-        ssize_t n = write(m_fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            m_failed = true;
-        else {
-            p += n;
-            left -= size_t(n);
-            m_written += uint64_t(n);
-        }
-    }
-    return !m_failed;
-}
-
-bool AtomicFile::Flush()
-{
-    WriteOut(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
-    return !m_failed;
 }
 
 bool AtomicFile::Write(const char* data, size_t size)
 {
-    if (m_fd < 0 || m_failed)
-        return false;
-    if (m_written + m_buffer.size() + size > m_limit)
-        return m_failed = true, false;
-    if (m_buffer.size() + size > kBufferSize && !Flush())
-        return false;
-    if (size >= kBufferSize)
-        return WriteOut(data, size);
-    m_buffer.append(data, size);
-    return true;
+    return m_out && m_out->Write(data, size);
 }
 
 bool AtomicFile::CopyFrom(int fd, uint64_t offset, uint64_t size)
 {
-    if (m_fd < 0 || m_failed || !Flush())
-        return false;
-    if (m_written + size > m_limit)
-        return m_failed = true, false;
-    loff_t from = loff_t(offset);
-    while (size) {
-        ssize_t n = copy_file_range(fd, &from, m_fd, nullptr, size_t(size), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)  // not supported here: copy through memory instead
-            return ByteSink::CopyFrom(fd, uint64_t(from), size);
-        size -= uint64_t(n);
-        m_written += uint64_t(n);
-    }
-    return true;
+    return m_out && m_out->CopyFrom(fd, offset, size);
+}
+
+bool AtomicFile::Flush()
+{
+    return m_out && m_out->Flush();
 }
 
 std::unique_ptr<ByteSink> AtomicFile::Split(uint64_t length)
 {
-    if (m_fd < 0 || m_failed)
+    if (!m_out || m_out->Failed())
         return nullptr;
-    m_limit = m_written + m_buffer.size() + length;
-    return std::make_unique<FileRangeSink>(m_fd, m_limit);
+    const uint64_t start = m_out->End() + length;
+    m_out->SetLimit(start);
+    return std::make_unique<FileRangeSink>(m_fd, start);
 }
 
 bool AtomicFile::Commit()
@@ -145,6 +96,7 @@ bool AtomicFile::Commit()
     if (m_fd < 0)
         return false;
     bool ok = Flush();
+    m_out.reset();
     ok = fchmod(m_fd, mode_t(m_mode)) == 0 && ok;
     ok = close(m_fd) == 0 && ok;
     m_fd = -1;

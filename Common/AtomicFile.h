@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ByteSink.h"
+#include "FileRangeSink.h"
 
 class AtomicFile : public ByteSink {
 public:
@@ -29,15 +30,11 @@ public:
     bool Commit();
 
 private:
-    bool WriteOut(const char* data, size_t size);
     void Discard();
 
     std::string m_target;
     std::string m_temp;
     int m_fd = -1;
     unsigned m_mode = 0;
-    std::string m_buffer;
-    bool m_failed = false;
-    uint64_t m_written = 0;  // bytes in the file, the buffer not counted
-    uint64_t m_limit = UINT64_MAX;  // where a split sink writes
+    std::unique_ptr<FileRangeSink> m_out;  // the temporary file's bytes
 };
