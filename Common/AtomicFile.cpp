@@ -82,13 +82,9 @@ bool AtomicFile::Flush()
     return m_out && m_out->Flush();
 }
 
-std::unique_ptr<ByteSink> AtomicFile::Split(uint64_t length)
+bool AtomicFile::Resize(uint64_t size)
 {
-    if (!m_out || m_out->Failed())
-        return nullptr;
-    const uint64_t start = m_out->End() + length;
-    m_out->SetLimit(start);
-    return std::make_unique<FileRangeSink>(m_fd, start);
+    return m_fd >= 0 && ftruncate(m_fd, off_t(size)) == 0;
 }
 
 bool AtomicFile::Commit()

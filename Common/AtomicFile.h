@@ -24,10 +24,14 @@ public:
     // Copies inside the kernel where the file systems allow it.
     bool CopyFrom(int fd, uint64_t offset, uint64_t size) override;
     bool Flush() override;
-    // Writes below the split sink's start fail rather than overwrite it.
-    std::unique_ptr<ByteSink> Split(uint64_t length) override;
     // Flushes, closes and renames over the target.
     bool Commit();
+
+    // The temporary file, for writers of their own (-1 when not open).
+    int Fd() const { return m_fd; }
+    const std::string& Target() const { return m_target; }
+    // Cuts or extends the temporary file to `size` bytes.
+    bool Resize(uint64_t size);
 
 private:
     void Discard();

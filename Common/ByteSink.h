@@ -15,10 +15,6 @@ public:
     virtual bool CopyFrom(int fd, uint64_t offset, uint64_t size);
     // Writes out what is buffered; false when that fails.
     virtual bool Flush() { return true; }
-    // A sink for what follows the next `length` bytes written here, to be
-    // filled at the same time, by another thread; flush both before using
-    // this one again. Null when this sink cannot do that: write in order.
-    virtual std::unique_ptr<ByteSink> Split(uint64_t /*length*/) { return nullptr; }
 };
 
 // Collects everything in a string (tests, fuzzing, small outputs).

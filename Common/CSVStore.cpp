@@ -1,6 +1,7 @@
 #include "CSVStore.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include <wx/filefn.h>
@@ -32,9 +33,43 @@ size_t CharacterSize(const std::string& text, size_t at)
         ++end;
     return end - at;
 }
+// The last member name of `path`, without brackets and a parenthesised part.
+std::string SimpleName(const std::string& path)
+{
+    std::string name = path;
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    for (size_t open = name.find('['); open != std::string::npos; open = name.find('[', open))
+        name.erase(open, 1 + CharacterSize(name, open + 1));
+    const size_t open = name.find('(');
+    const size_t close = name.find(')');
+    if (open != std::string::npos && close != std::string::npos && close > open)
+        name.erase(open, close - open + 1);
+    return name;
+}
+
+// Every path as its simple name, made unique with a number; "/" as "root".
+std::vector<std::string> SimpleNames(std::vector<std::string> names)
+{
+    std::unordered_set<std::string> taken(names.begin(), names.end());
+    for (std::string& current : names) {
+        const bool top = current == "/";
+        const std::string name = top ? "root" : SimpleName(current);
+        if (name == current)
+            continue;
+        std::string candidate = name;
+        for (int n = 1; !top && taken.count(candidate); ++n)
+            candidate = name + "_" + std::to_string(n);
+        taken.erase(current);
+        taken.insert(candidate);
+        current = std::move(candidate);
+    }
+    return names;
+}
 }  // namespace
 
-CSVStore::CSVStore() : m_rows(std::make_unique<RowSpool>()) {}
+CSVStore::CSVStore(size_t rowMemory) : m_rows(std::make_unique<RowSpool>(rowMemory)) {}
 
 CSVStore::~CSVStore() = default;
 
@@ -76,7 +111,7 @@ bool CSVStore::AppendPart(CSVStore& part, uint64_t elementsBefore)
         return false;
     for (size_t i = common; i < part.m_headers.size(); ++i)
         AddHeader(part.m_headers[i]);
-    m_rows->Append(std::exchange(part.m_rows, std::make_unique<RowSpool>()), elementsBefore);
+    m_rows->Append(*part.m_rows, elementsBefore);
     return true;
 }
 
@@ -174,29 +209,10 @@ void CSVStore::SimplifyHeaders()
 {
     if (!m_hasData || m_headers.empty() || m_headerIndex.empty())
         return;
-    for (size_t i = 0; i < m_headers.size(); ++i) {
-        const std::string& current = m_headers[i];
-        if (current == "/") {
-            ReplaceHeader(int(i), "root");
-            continue;
-        }
-        std::string name = current;
-        const size_t slash = name.rfind('/');
-        if (slash != std::string::npos)
-            name.erase(0, slash + 1);
-        for (size_t open = name.find('['); open != std::string::npos; open = name.find('[', open))
-            name.erase(open, 1 + CharacterSize(name, open + 1));
-        const size_t open = name.find('(');
-        const size_t close = name.find(')');
-        if (open != std::string::npos && close != std::string::npos && close > open)
-            name.erase(open, close - open + 1);
-        if (name == current)
-            continue;
-        std::string candidate = name;
-        for (int n = 1; m_headerIndex.count(candidate); ++n)
-            candidate = name + "_" + std::to_string(n);
-        ReplaceHeader(int(i), candidate);
-    }
+    const std::vector<std::string> names = SimpleNames(m_headers);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] != m_headers[i])
+            ReplaceHeader(int(i), names[i]);
 }
 
 void CSVStore::ReplaceHeader(int index, std::string_view newName)
@@ -211,28 +227,67 @@ void CSVStore::ReplaceHeader(int index, std::string_view newName)
     m_headerIndex[std::string(newName)] = index;
 }
 
-bool CSVStore::WriteHeaderLine(ByteSink& sink)
+std::string CSVStore::HeaderLine(const std::vector<std::string>& names) const
 {
     std::string line = "\xEF\xBB\xBF";
-    for (size_t i = 0; i < m_headers.size(); ++i) {
+    for (size_t i = 0; i < names.size(); ++i) {
         if (i)
             line.push_back(',');
-        ksFileCommon::QuoteCSVString(m_headers[i], line);
+        ksFileCommon::QuoteCSVString(names[i], line);
     }
-    if (!m_headers.empty()) {
-        for (size_t cells = m_headers.size(); cells < m_maxColumns; ++cells)
+    if (!names.empty()) {
+        for (size_t cells = names.size(); cells < m_maxColumns; ++cells)
             line.push_back(',');
         line.push_back('\n');
     }
-    return sink.Write(line.data(), line.size());
+    return line;
 }
 
 bool CSVStore::WriteCSV(ByteSink& sink)
 {
     if (!m_hasData)
         return false;
+    const std::string header = HeaderLine(m_headers);
     // Flushed here, so a failure of the last bytes is reported as any other.
-    if (!WriteHeaderLine(sink) || !m_rows->CopyTo(sink, m_maxColumns) || !sink.Flush()) {
+    if (!sink.Write(header.data(), header.size()) || !m_rows->CopyTo(sink, m_maxColumns) || !sink.Flush()) {
+        ksFileCommon::FileWriteErrorMessage("SaveCSVFile");
+        return false;
+    }
+    return true;
+}
+
+void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders)
+{
+    auto file = std::make_unique<AtomicFile>();
+    if (!file->Open(NativePath(fileName)))
+        return;  // saving says why
+    m_planned = std::move(file);
+    m_plannedName = fileName;
+    m_plannedSimple = simpleHeaders;
+    m_rows->SpillTo(m_planned->Fd(), [this] {
+        return uint64_t(HeaderLine(m_plannedSimple ? SimpleNames(m_headers) : m_headers).size());
+    });
+}
+
+// The planned file, when the rows went into it and the header line fits
+// its room; null otherwise. Either way the plan is used up.
+std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName)
+{
+    std::unique_ptr<AtomicFile> planned = std::move(m_planned);
+    m_rows->SpillTo(-1, nullptr);
+    if (!planned || fileName != m_plannedName || !m_rows->InTarget() ||
+        HeaderLine(m_headers).size() != m_rows->FileStart() || m_rows->NarrowestRun() < m_maxColumns)
+        return nullptr;
+    return planned;
+}
+
+// Completes the planned file: the rows are there, the header line goes
+// into its room.
+bool CSVStore::WriteHeaderInPlace(AtomicFile& file)
+{
+    const std::string header = HeaderLine(m_headers);
+    if (!m_rows->WriteOut() || !file.Resize(header.size() + m_rows->Bytes()) ||
+        !file.Write(header.data(), header.size()) || !file.Flush()) {
         ksFileCommon::FileWriteErrorMessage("SaveCSVFile");
         return false;
     }
@@ -243,12 +298,16 @@ bool CSVStore::SaveCSVFile(const wxString& fileName)
 {
     if (!m_hasData)
         return false;
-    AtomicFile file;
-    if (!file.Open(NativePath(fileName))) {
-        ksFileCommon::OpenFailedMessage(fileName);
-        return false;
+    std::unique_ptr<AtomicFile> file = TakePlan(fileName);
+    const bool inPlace = file != nullptr;
+    if (!inPlace) {
+        file = std::make_unique<AtomicFile>();
+        if (!file->Open(NativePath(fileName))) {
+            ksFileCommon::OpenFailedMessage(fileName);
+            return false;
+        }
     }
-    if (!WriteCSV(file) || !file.Commit()) {
+    if (!(inPlace ? WriteHeaderInPlace(*file) : WriteCSV(*file)) || !file->Commit()) {
         ksFileCommon::FileWriteErrorMessage(fileName);
         return false;
     }

@@ -19,13 +19,15 @@
 class wxJSONValue;
 class RowSpool;
 class Flattener;
+class AtomicFile;
 class ByteSink;
 class MappedFile;
 struct Cell;
 
 class CSVStore {
 public:
-    CSVStore();
+    // Rows beyond `rowMemory` bytes are kept in a temporary file.
+    explicit CSVStore(size_t rowMemory = 4 << 20);
     ~CSVStore();
     CSVStore(const CSVStore&) = delete;
     CSVStore& operator=(const CSVStore&) = delete;
@@ -50,6 +52,14 @@ public:
     void SimplifyHeaders();
     void ReplaceHeader(int index, std::string_view newName);
 
+    // Names, before a load, the file the table will be saved to and whether
+    // its headers will be simplified first. The rows then go straight into
+    // the temporary file beside it, after room for the header line; saving
+    // to that name only writes the header line into the room, when the
+    // columns were all known by the time the rows left memory (otherwise
+    // the table is written anew). Clear keeps the plan.
+    void PlanOutput(const wxString& fileName, bool simpleHeaders);
+
     // Writes the table to `fileName` through a temporary file in the same
     // folder that replaces the target only when complete. False (nothing
     // touched, no message) when the store holds no data.
@@ -73,17 +83,23 @@ private:
 
     int ColumnOf(std::string_view name);  // AddHeader + index
     // Takes over the rows and new columns of `part`, a table flattened on its
-    // own from the elements that follow ours in the same top-level sequence.
-    // False, with nothing changed, unless its columns start as ours do (then
-    // every row of it means what it would have meant here).
+    // own from the elements that follow ours in the same top-level sequence;
+    // `part` is left empty. False, with nothing changed, unless its columns
+    // start as ours do (then every row of it means what it would have meant
+    // here).
     bool AppendPart(CSVStore& part, uint64_t elementsBefore);
     bool LoadBuffer(const char* data, size_t size, bool stripTags, MappedFile* file);
     void Finish(Flattener& flattener, std::vector<Cell>& top);
-    bool WriteHeaderLine(ByteSink& sink);
+    std::string HeaderLine(const std::vector<std::string>& names) const;
+    std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName);
+    bool WriteHeaderInPlace(AtomicFile& file);
 
     std::vector<std::string> m_headers;
     std::unordered_map<std::string, int> m_headerIndex;
     uint32_t m_maxColumns = 0;
     bool m_stripTags = false;
     std::unique_ptr<RowSpool> m_rows;
+    std::unique_ptr<AtomicFile> m_planned;  // see PlanOutput
+    wxString m_plannedName;
+    bool m_plannedSimple = false;
 };

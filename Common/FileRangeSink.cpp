@@ -38,16 +38,9 @@ bool FileRangeSink::Flush()
     return !m_failed;
 }
 
-bool FileRangeSink::Fits(uint64_t size)
-{
-    if (End() + size > m_limit)
-        m_failed = true;
-    return !m_failed;
-}
-
 bool FileRangeSink::Write(const char* data, size_t size)
 {
-    if (!Fits(size) || (m_buffer.size() + size > kBufferSize && !Flush()))
+    if (m_failed || (m_buffer.size() + size > kBufferSize && !Flush()))
         return false;
     if (size >= kBufferSize)
         return WriteOut(data, size);
@@ -57,7 +50,7 @@ bool FileRangeSink::Write(const char* data, size_t size)
 
 bool FileRangeSink::CopyFrom(int fd, uint64_t offset, uint64_t size)
 {
-    if (!Fits(size) || !Flush())
+    if (!Flush())
         return false;
     loff_t from = loff_t(offset);
     while (size) {

@@ -1,7 +1,6 @@
 // FileRangeSink: writes bytes into an open file from a given offset on, in
 // large blocks, with positioned writes: it leaves the file's own position
-// alone, so another writer may fill another part of the file at the same
-// time. Writes that would pass a limit fail instead.
+// alone, so another writer may fill another part of the file.
 #pragma once
 
 #include <cstdint>
@@ -17,18 +16,11 @@ public:
     bool CopyFrom(int fd, uint64_t offset, uint64_t size) override;
     bool Flush() override;
 
-    // Where the next byte written goes.
-    uint64_t End() const { return m_offset + m_buffer.size(); }
-    void SetLimit(uint64_t limit) { m_limit = limit; }
-    bool Failed() const { return m_failed; }
-
 private:
     bool WriteOut(const char* data, size_t size);
-    bool Fits(uint64_t size);
 
     int m_fd;
     uint64_t m_offset;  // where the next byte out of the buffer goes
-    uint64_t m_limit = UINT64_MAX;
     std::string m_buffer;
     bool m_failed = false;
 };

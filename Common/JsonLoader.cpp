@@ -1,6 +1,8 @@
 #include "JsonLoader.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "CSVStore.h"
 #include "JsonReader.h"
 #include "MappedFile.h"
+#include "PartSchedule.h"
 
 namespace {
 // Values larger than this are walked piece by piece instead of being built.
@@ -22,8 +25,12 @@ constexpr size_t kLargeValue = 8 << 20;
 constexpr size_t kThreadedInput = 2 << 20;
 // Pages of the input are given back in steps of this many bytes.
 constexpr size_t kReleaseStep = 32 << 20;
-// The cut is looked for this far from the middle of the sequence.
+// A cut is looked for this far from where it would fall.
 constexpr size_t kCutWindow = 4 << 20;
+// Parts read but not joined yet, at most.
+constexpr size_t kPartsAhead = 4;
+// Bytes read past the end of a part, for the reader to see the cut.
+constexpr size_t kPartMargin = 4096;
 
 void NotWellFormed()
 {
@@ -128,34 +135,20 @@ bool IsBlank(char c)
 }
 }  // namespace
 
-// A place near the middle of the sequence at the cursor that looks like the
-// start of one of its elements: the text the first element starts with, up
+// The place at or after `p`, before `last`, that looks like the start of an
+// element: `start`, the text the first element (at `first`) starts with, up
 // to its first member name, after a comma (in an array) or at the start of
-// a line (JSON Lines). Null when the sequence is short or no place fits.
-// Whether the place really starts an element is only known when the
-// elements before it have been read.
-const char* JsonLoader::FindCut(const char* from, bool inArray) const
+// a line (JSON Lines). Null when there is none.
+const char* JsonLoader::CutNear(const char* p, const char* last, std::string_view start, const char* first,
+                                bool inArray)
 {
-    const char* end = m_data + m_size;
-    if (size_t(end - from) < s_cutInput || std::thread::hardware_concurrency() < 2)
-        return nullptr;
-    while (from < end && IsBlank(*from))
-        ++from;
-    if (from == end || *from != '{')
-        return nullptr;  // only sequences of objects are cut
-    const char* colon = static_cast<const char*>(std::memchr(from, ':', std::min<size_t>(64, size_t(end - from))));
-    if (!colon)
-        return nullptr;
-    const std::string_view start(from, size_t(colon - from + 1));
-    const char* p = from + (end - from) / 2;
-    const char* last = p + std::min(size_t(end - p), kCutWindow + start.size());
     while (p < last) {
         const void* hit = memmem(p, size_t(last - p), start.data(), start.size());
         if (!hit)
             return nullptr;
         const char* at = static_cast<const char*>(hit);
         const char* before = at - 1;
-        while (before > from && (*before == ' ' || *before == '\t' || (inArray && IsBlank(*before))))
+        while (before > first && (*before == ' ' || *before == '\t' || (inArray && IsBlank(*before))))
             --before;
         if (inArray ? *before == ',' : (*before == '\n' || *before == '\r'))
             return at;
@@ -164,60 +157,166 @@ const char* JsonLoader::FindCut(const char* from, bool inArray) const
     return nullptr;
 }
 
-// The stretch from the cut on, read by a flattener of its own.
-struct JsonLoader::Part {
-    Part(const char* data, size_t size, const char* cut, bool inArray, bool stripTags)
-        : flattener(store, stripTags), reader(data, data + size)
-    {
-        reader.SetCursor(cut);
-        if (inArray)
-            reader.EnterArray();
+// Places that cut the sequence at the cursor into parts of about
+// s_partInput bytes, each the start of an element as far as can be told
+// without reading what comes before (see CutNear). Empty when the sequence
+// is short, not one of objects, or no place fits. Whether a place really
+// starts an element is only known when the elements before it are read.
+std::vector<const char*> JsonLoader::FindCuts(const char* from, bool inArray) const
+{
+    std::vector<const char*> cuts;
+    const char* end = m_data + m_size;
+    if (size_t(end - from) < s_cutInput || std::thread::hardware_concurrency() < 2)
+        return cuts;
+    while (from < end && IsBlank(*from))
+        ++from;
+    if (from == end || *from != '{')
+        return cuts;  // only sequences of objects are cut
+    const char* colon = static_cast<const char*>(std::memchr(from, ':', std::min<size_t>(64, size_t(end - from))));
+    if (!colon)
+        return cuts;
+    const std::string_view start(from, size_t(colon - from + 1));
+    const size_t length = size_t(end - from);
+    const size_t parts = std::max<size_t>(2, length / std::max<size_t>(s_partInput, 1));
+    const size_t step = length / parts;
+    for (size_t i = 1; i < parts; ++i) {
+        const char* p = std::max(from + i * step, cuts.empty() ? from + 1 : cuts.back() + 1);
+        const char* last = p + std::min(size_t(end - p), std::min(step, kCutWindow) + start.size());
+        if (const char* cut = CutNear(p, last, start, from, inArray))
+            cuts.push_back(cut);
     }
-    CSVStore store;
-    Flattener flattener;
-    JsonReader reader;
-    Row top;
-    Flattener::Array array = flattener.BeginArray(Flattener::kRootPath, top);
-    std::atomic<bool> cancel{false};
+    return cuts;
+}
+
+// How the walk over one stretch of a sequence ended.
+struct JsonLoader::Stretch {
+    const char* end = nullptr;  // where the next stretch starts; null for the last one
+    bool reached = false;       // exactly there, with no errors
+    bool passed = false;        // beyond it, or with errors
 };
 
+// `next`, stopping at the end of the stretch.
+ElementStream::Next JsonLoader::Until(const ElementStream::Next& next, Stretch& stretch)
+{
+    return [&next, &stretch](JsonReader& r) {
+        if (!next(r))
+            return false;
+        if (!stretch.end || r.Cursor() < stretch.end)
+            return true;
+        stretch.reached = r.Cursor() == stretch.end && !r.HasErrors();
+        stretch.passed = !stretch.reached;
+        return false;
+    };
+}
+
+// A stretch after a cut, read by a flattener of its own into a table of
+// its own. The object is reused from part to part, so its buffers are.
+struct JsonLoader::Part {
+    explicit Part(size_t rowMemory) : store(rowMemory) {}
+    // Where a position of the reader is in the input.
+    const char* InInput(const char* p) const { return begin + (p - text); }
+
+    CSVStore store;
+    std::optional<Flattener> flattener;
+    std::optional<JsonReader> reader;
+    Row top;
+    Flattener::Array array{};
+    Stretch stretch;
+    const char* begin = nullptr;  // the stretch in the input
+    const char* text = nullptr;   // the same where the reader reads it
+    std::unique_ptr<char[]> copy;  // the stretch read from the file
+    size_t capacity = 0;
+};
+
+// Reads the stretch [begin, end) of the input (to the end of the sequence
+// when `end` is null). Of a file, all but the last stretch is read into
+// the part's buffer rather than through the mapping (cheaper than mapping
+// its pages), with a little more for the reader to find the cut.
+void JsonLoader::ReadPart(Part& part, const char* begin, const char* end, const ElementStream::Next& next,
+                          bool inArray, bool stripTags, const std::atomic<bool>& cancel)
+{
+    part.begin = begin;
+    part.text = begin;
+    const char* from = m_data;
+    const char* to = m_data + m_size;
+    if (m_file && end) {
+        const size_t size = std::min(size_t(end - begin) + kPartMargin, size_t(to - begin));
+        if (part.capacity < size) {
+            part.copy.reset(new char[size]);
+            part.capacity = size;
+        }
+        if (m_file->Copy(begin, size, part.copy.get())) {
+            part.text = part.copy.get();
+            from = part.text;
+            to = part.text + size;
+        }
+    }
+    part.store.Clear();
+    part.flattener.emplace(part.store, stripTags);
+    part.reader.emplace(from, to);
+    part.reader->SetCursor(part.text);
+    if (inArray)
+        part.reader->EnterArray();
+    part.top.clear();
+    part.array = part.flattener->BeginArray(Flattener::kRootPath, part.top);
+    part.stretch = Stretch{end ? part.text + (end - begin) : nullptr};
+    Stream(*part.reader, Until(next, part.stretch), *part.flattener, part.array, false, &cancel);
+    if (m_file && part.text == begin)
+        m_file->Release(begin, part.reader->Cursor());
+}
+
 // Flattens the elements `next` walks to, as elements of `array`. A long
-// top-level sequence is cut near its middle and the stretch after the cut
-// read on a second thread, while this one reads up to the cut. Only when it
-// arrives exactly at the cut, no errors before, is that stretch's table
-// joined to ours; otherwise the elements after the cut are read here.
+// top-level sequence is cut into parts; this thread reads up to the first
+// cut while a second one reads the parts after it, each into a table of its
+// own, and the tables are joined to ours in order as long as each stretch
+// ends exactly where the next one starts and its table's columns continue
+// ours. From the first part that cannot be joined on, the elements are
+// read here, in order, so the table is the same as if all were.
 void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bool inArray,
                          Flattener& flattener, Flattener::Array& array)
 {
-    const char* cut = array.path == Flattener::kRootPath ? FindCut(reader.Cursor(), inArray) : nullptr;
-    if (!cut) {
+    const std::vector<const char*> cuts =
+        array.path == Flattener::kRootPath ? FindCuts(reader.Cursor(), inArray) : std::vector<const char*>();
+    if (cuts.empty()) {
         Stream(reader, next, flattener, array, Threaded(reader.Cursor()));
         return;
     }
-    Part part(m_data, m_size, cut, inArray, flattener.StripTags());
-    std::thread worker([&] { Stream(part.reader, next, part.flattener, part.array, false, &part.cancel); });
-    bool reached = false;
-    bool passed = false;
-    Stream(reader, [&](JsonReader& r) {
-        if (!next(r))
-            return false;
-        if (r.Cursor() < cut)
-            return true;
-        reached = r.Cursor() == cut && !r.HasErrors();
-        passed = !reached;
-        return false;
-    }, flattener, array, false);
-    if (!reached)
-        part.cancel = true;
-    worker.join();
-    if (reached && !part.reader.HasErrors() && flattener.Join(part.flattener, array.count)) {
+    const size_t rowMemory = std::max<size_t>(4 << 20, size_t(cuts[0] - reader.Cursor()) * 4);
+    std::vector<std::unique_ptr<Part>> parts;
+    for (size_t i = 0; i < std::min(cuts.size(), kPartsAhead); ++i)
+        parts.push_back(std::make_unique<Part>(rowMemory));
+    std::atomic<bool> cancel{false};
+    auto read = [&](size_t i) {
+        ReadPart(*parts[i % parts.size()], cuts[i], i + 1 < cuts.size() ? cuts[i + 1] : nullptr, next, inArray,
+                 flattener.StripTags(), cancel);
+    };
+    PartSchedule schedule(cuts.size(), parts.size());
+    std::thread worker([&] {
+        for (size_t i; (i = schedule.Claim()) != PartSchedule::kNone; schedule.Done(i))
+            read(i);
+    });
+    const char* begin = reader.Cursor();
+    Stretch last{cuts[0]};
+    Stream(reader, Until(next, last), flattener, array, false);
+    if (m_file)
+        m_file->Release(begin, reader.Cursor());
+    for (size_t i; last.reached && (i = schedule.NextToJoin(read)) != PartSchedule::kNone; schedule.Joined()) {
+        Part& part = *parts[i % parts.size()];
+        if (part.reader->HasErrors() || !flattener.Join(*part.flattener, array.count))
+            break;
         array.count += part.array.count;
-        reader = std::move(part.reader);
+        if (part.text == part.begin)
+            reader = std::move(*part.reader);
+        else
+            reader.SetCursor(part.InInput(part.reader->Cursor()));
+        last = part.stretch;
         ++s_joins;
-        return;
     }
-    if (!reached && !passed)
-        return;  // the sequence ended before the cut
+    schedule.Stop();
+    cancel = true;
+    worker.join();
+    if (!last.reached && !last.passed)
+        return;  // the sequence ended
     // Read on from the element at the cursor.
     bool atElement = true;
     Stream(reader, [&](JsonReader& r) { return std::exchange(atElement, false) || next(r); }, flattener, array,

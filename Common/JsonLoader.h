@@ -1,8 +1,8 @@
 // JsonLoader: reads a JSON text held in one buffer and feeds it to a
 // Flattener, in pieces where that keeps memory flat:
 //
-// - a top-level array is read one element at a time; a long one is cut in
-//   two and the halves are read at once, each on its own core;
+// - a top-level array is read one element at a time; a long one is cut
+//   into parts, read on two cores at once;
 // - several top-level values one after another (JSON Lines) are read one
 //   value at a time, as the elements of one top-level array;
 // - a top-level object is first checked as a whole; a large one is then
@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 #include "ElementStream.h"
@@ -35,19 +36,27 @@ public:
     Result Load(Flattener& flattener, Row& top);
     Result LoadLines(Flattener& flattener, Row& top);
 
-    // Sequences shorter than this are not cut in two (tests lower it).
+    // Sequences shorter than this are not cut (tests lower it).
     static inline size_t s_cutInput = 2 << 20;
-    // How often a second half was joined (tests check the cut was taken).
+    // The size of the parts a sequence is cut into.
+    static inline size_t s_partInput = 2 << 20;
+    // How many parts were joined (tests check the cuts were taken).
     static inline size_t s_joins = 0;
 
 private:
     struct Part;
+    struct Stretch;
     bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row);
     void Flatten(JsonReader& reader, const ElementStream::Next& next, bool inArray, Flattener& flattener,
                  Flattener::Array& array);
     void Stream(JsonReader& reader, ElementStream::Next next, Flattener& flattener, Flattener::Array& array,
                 bool threaded, const std::atomic<bool>* cancel = nullptr);
-    const char* FindCut(const char* from, bool inArray) const;
+    std::vector<const char*> FindCuts(const char* from, bool inArray) const;
+    static const char* CutNear(const char* p, const char* last, std::string_view start, const char* first,
+                               bool inArray);
+    static ElementStream::Next Until(const ElementStream::Next& next, Stretch& stretch);
+    void ReadPart(Part& part, const char* begin, const char* end, const ElementStream::Next& next, bool inArray,
+                  bool stripTags, const std::atomic<bool>& cancel);
     bool Threaded(const char* from) const;
     struct Member {
         int path;

@@ -1,6 +1,7 @@
 #include "MappedFile.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 
 #include <fcntl.h>
@@ -57,6 +58,8 @@ void Unwatch()
 
 MappedFile::~MappedFile()
 {
+    if (m_fd >= 0)
+        close(m_fd);
     if (!m_mapped)
         return;
     Unwatch();
@@ -85,11 +88,12 @@ MappedFile::Status MappedFile::Open(const std::string& path)
         return Status::Ok;
     }
     void* p = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
     if (p == MAP_FAILED) {
+        close(fd);
         m_size = 0;
         return Status::MapFailed;
     }
+    m_fd = fd;
     madvise(p, m_size, MADV_SEQUENTIAL);
     m_data = static_cast<const char*>(p);
     m_mapped = true;
@@ -106,4 +110,24 @@ void MappedFile::Release(const char* from, const char* upTo)
     const size_t end = size_t(upTo - m_data) / page * page;
     if (end > begin)
         madvise(const_cast<char*>(m_data) + begin, end - begin, MADV_DONTNEED);
+}
+
+bool MappedFile::Copy(const char* from, size_t size, char* out) const
+{
+    if (from < m_data || size > m_size - size_t(from - m_data))
+        return false;
+    uint64_t offset = uint64_t(from - m_data);
+    while (size) {
+        const ssize_t n = pread(m_fd, out, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            g_truncated.store(true);
+            return false;
+        }
+        out += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+    return true;
 }

@@ -31,10 +31,16 @@ public:
     // read. Readers of different stretches of the file may call it at once.
     void Release(const char* from, const char* upTo);
 
+    // Copies [from, from + size) of the view to `out`, reading the file:
+    // that costs less than mapping the pages in. False when the file has
+    // become shorter (Truncated() then says so).
+    bool Copy(const char* from, size_t size, char* out) const;
+
     // True when the file became shorter while it was read.
     bool Truncated() const;
 
 private:
+    int m_fd = -1;
     const char* m_data = "";
     size_t m_size = 0;
     bool m_mapped = false;

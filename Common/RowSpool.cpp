@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,10 +44,10 @@ bool ReadAt(int fd, char* data, size_t size, uint64_t offset)
     return true;
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
+bool WriteAt(int fd, const char* data, size_t size, uint64_t offset)
 {
     while (size) {
-        ssize_t n = write(fd, data, size);
+        ssize_t n = pwrite(fd, data, size, off_t(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -55,6 +55,7 @@ bool WriteAll(int fd, const char* data, size_t size)
         }
         data += n;
         size -= size_t(n);
+        offset += uint64_t(n);
     }
     return true;
 }
@@ -80,6 +81,15 @@ void RowSpool::Grow(size_t bytes)
 RowSpool::~RowSpool()
 {
     Clear();
+    SpillTo(-1, nullptr);
+}
+
+void RowSpool::SpillTo(int fd, std::function<uint64_t()> start)
+{
+    if (m_target >= 0)
+        close(m_target);
+    m_target = fd >= 0 ? dup(fd) : -1;
+    m_targetStart = std::move(start);
 }
 
 void RowSpool::Clear()
@@ -87,6 +97,8 @@ void RowSpool::Clear()
     if (m_fd >= 0)
         close(m_fd);
     m_fd = -1;
+    m_inTarget = false;
+    m_fileStart = 0;
     m_fileBytes = 0;
     m_used = 0;
     if (m_capacity > m_memoryLimit * 2) {  // a huge line made it grow
@@ -96,33 +108,47 @@ void RowSpool::Clear()
     }
     m_runs.clear();
     m_rows = 0;
-    m_tails.clear();
 }
 
 void RowSpool::EndRow(char* end, uint32_t cells)
 {
     const uint64_t bytes = uint64_t(end - (m_data.get() + m_used));
-    if (m_runs.empty() || m_runs.back().cells != cells)
-        m_runs.push_back({cells, 0, 0});
-    m_runs.back().bytes += bytes;
-    ++m_runs.back().rows;
-    ++m_rows;
+    AddRun(cells, bytes, 1);
     m_used += bytes;
     if (m_used >= m_memoryLimit)
         Spill();
 }
 
-void RowSpool::Spill()
+bool RowSpool::Spill()
 {
-    if (m_fd < 0)
+    if (m_fd < 0 && m_target >= 0) {
+        m_fd = std::exchange(m_target, -1);
+        m_fileStart = m_targetStart();
+        m_inTarget = true;
+    } else if (m_fd < 0) {
         m_fd = CreateTempFile();
-    // Without a usable temporary file the lines simply stay in memory.
-    if (m_fd < 0 || !WriteAll(m_fd, m_data.get(), m_used)) {
+    }
+    // Without a usable file the lines simply stay in memory.
+    if (m_fd < 0 || !WriteAt(m_fd, m_data.get(), m_used, m_fileStart + m_fileBytes)) {
         m_memoryLimit = SIZE_MAX;
-        return;
+        return false;
     }
     m_fileBytes += m_used;
     m_used = 0;
+    return true;
+}
+
+bool RowSpool::WriteOut()
+{
+    return m_used == 0 || Spill();
+}
+
+uint32_t RowSpool::NarrowestRun() const
+{
+    uint32_t cells = UINT32_MAX;
+    for (const Run& run : m_runs)
+        cells = std::min(cells, run.cells);
+    return cells;
 }
 
 // Calls `piece` on bytes [begin, begin + size) of the spool, which runs
@@ -138,7 +164,7 @@ bool RowSpool::ForEachPiece(uint64_t begin, uint64_t size, Piece&& piece)
             take = size_t(std::min<uint64_t>({size, m_fileBytes - begin, kChunk}));
             if (!chunk)
                 chunk.reset(new char[kChunk]);
-            if (!ReadAt(m_fd, chunk.get(), take, begin))
+            if (!ReadAt(m_fd, chunk.get(), take, m_fileStart + begin))
                 return false;
             data = chunk.get();
         } else {
@@ -158,7 +184,7 @@ bool RowSpool::CopyRange(ByteSink& sink, uint64_t begin, uint64_t size)
     if (begin < m_fileBytes) {
         // Inside the kernel where it can.
         const uint64_t take = std::min(size, m_fileBytes - begin);
-        if (!sink.CopyFrom(m_fd, begin, take))
+        if (!sink.CopyFrom(m_fd, m_fileStart + begin, take))
             return false;
         begin += take;
         size -= take;
@@ -173,57 +199,55 @@ bool RowSpool::RewriteRange(ByteSink& sink, uint64_t begin, uint64_t size, std::
            rewriter.Finish();
 }
 
-void RowSpool::Append(std::unique_ptr<RowSpool> tail, uint64_t numberOffset)
+// Lines written as bytes, at the end of the spool.
+class RowSpool::Sink : public ByteSink {
+public:
+    explicit Sink(RowSpool& spool) : m_spool(spool) {}
+    bool Write(const char* data, size_t size) override
+    {
+        std::memcpy(m_spool.Reserve(size), data, size);
+        m_spool.m_used += size;
+        if (m_spool.m_used >= m_spool.m_memoryLimit)
+            m_spool.Spill();
+        return true;
+    }
+
+private:
+    RowSpool& m_spool;
+};
+
+void RowSpool::AddRun(uint32_t cells, uint64_t bytes, uint64_t rows)
 {
-    m_rows += tail->m_rows;
-    m_tails.push_back({std::move(tail), numberOffset});
+    if (m_runs.empty() || m_runs.back().cells != cells)
+        m_runs.push_back({cells, 0, 0});
+    m_runs.back().bytes += bytes;
+    m_runs.back().rows += rows;
+    m_rows += rows;
 }
 
-// Our lines, widened to `columns` cells, take this many bytes.
-uint64_t RowSpool::WrittenSize(uint32_t columns) const
+void RowSpool::Append(RowSpool& part, uint64_t numberOffset)
 {
-    uint64_t size = 0;
-    for (const Run& run : m_runs)
-        size += run.bytes + (run.cells < columns ? run.rows * (columns - run.cells) : 0);
-    return size;
+    Sink sink(*this);
+    uint64_t offset = 0;
+    for (const Run& run : part.m_runs) {
+        const uint64_t before = Bytes();
+        part.RewriteRange(sink, offset, run.bytes, std::string(), numberOffset);
+        AddRun(run.cells, Bytes() - before, run.rows);
+        offset += run.bytes;
+    }
+    part.Clear();
 }
 
-// The lines of the later stretches are written by a second thread, at the
-// place ours end, where the sink can take them so.
-bool RowSpool::CopyTo(ByteSink& sink, uint32_t columns, uint64_t numberOffset)
-{
-    std::unique_ptr<ByteSink> tailSink;
-    if (!m_tails.empty() && numberOffset == 0)
-        tailSink = sink.Split(WrittenSize(columns));
-    if (!tailSink)
-        return CopyRuns(sink, columns, numberOffset) && CopyTails(sink, columns, numberOffset);
-    bool tailsOk = false;
-    std::thread tails([&] { tailsOk = CopyTails(*tailSink, columns, numberOffset) && tailSink->Flush(); });
-    const bool ok = CopyRuns(sink, columns, numberOffset) && sink.Flush();
-    tails.join();
-    return ok && tailsOk;
-}
-
-bool RowSpool::CopyRuns(ByteSink& sink, uint32_t columns, uint64_t numberOffset)
+bool RowSpool::CopyTo(ByteSink& sink, uint32_t columns)
 {
     uint64_t offset = 0;
     for (const Run& run : m_runs) {
-        const bool copy = run.cells >= columns && numberOffset == 0;
-        const bool ok = copy ? CopyRange(sink, offset, run.bytes)
-                             : RewriteRange(sink, offset, run.bytes,
-                                            std::string(run.cells < columns ? columns - run.cells : 0, ','),
-                                            numberOffset);
+        const bool ok = run.cells >= columns ? CopyRange(sink, offset, run.bytes)
+                                             : RewriteRange(sink, offset, run.bytes,
+                                                            std::string(columns - run.cells, ','), 0);
         if (!ok)
             return false;
         offset += run.bytes;
     }
-    return true;
-}
-
-bool RowSpool::CopyTails(ByteSink& sink, uint32_t columns, uint64_t numberOffset)
-{
-    for (Tail& tail : m_tails)
-        if (!tail.spool->CopyTo(sink, columns, numberOffset + tail.numberOffset))
-            return false;
     return true;
 }

@@ -6,11 +6,13 @@
 // is narrower than the final table get the missing empty cells.
 //
 // The text stays in memory up to a limit, beyond which it goes to an
-// unlinked temporary file, so memory does not grow with the table.
+// unlinked temporary file (or to a file the caller gives), so memory does
+// not grow with the table.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,15 +38,32 @@ public:
     void EndRow(char* end, uint32_t cells);
 
     uint64_t RowCount() const { return m_rows; }
+    // Bytes of all lines as they are stored.
+    uint64_t Bytes() const { return m_fileBytes + m_used; }
+    // The fewest cells a line has.
+    uint32_t NarrowestRun() const;
     void Clear();
+
+    // When lines first leave memory, they go to the open file `fd` from the
+    // offset `start` then gives, instead of to a temporary file of their
+    // own; -1 takes that back. The spool keeps a descriptor of its own, so
+    // it can read its lines whatever becomes of `fd`; Clear closes it, and
+    // later lines go to a temporary file again.
+    void SpillTo(int fd, std::function<uint64_t()> start);
+    // True when the lines went to the file SpillTo gave.
+    bool InTarget() const { return m_inTarget; }
+    // Writes the lines still in memory to their file; false when that fails.
+    bool WriteOut();
+    // Where the lines start in their file.
+    uint64_t FileStart() const { return m_fileStart; }
 
     // Adds the lines of a later stretch of the same sequence, read on its
     // own: its element numbers (each line's first cell) started again at 1,
-    // so they are written raised by `numberOffset`.
-    void Append(std::unique_ptr<RowSpool> tail, uint64_t numberOffset);
+    // so they are written here raised by `numberOffset`. Clears `part`.
+    void Append(RowSpool& part, uint64_t numberOffset);
 
     // Writes every line, widened to `columns` cells, to `sink`.
-    bool CopyTo(ByteSink& sink, uint32_t columns) { return CopyTo(sink, columns, 0); }
+    bool CopyTo(ByteSink& sink, uint32_t columns);
 
 private:
     struct Run {
@@ -52,16 +71,10 @@ private:
         uint64_t bytes;
         uint64_t rows;
     };
-    struct Tail {
-        std::unique_ptr<RowSpool> spool;
-        uint64_t numberOffset;
-    };
-    void Spill();
+    class Sink;
+    bool Spill();
     void Grow(size_t bytes);
-    bool CopyTo(ByteSink& sink, uint32_t columns, uint64_t numberOffset);
-    bool CopyRuns(ByteSink& sink, uint32_t columns, uint64_t numberOffset);
-    bool CopyTails(ByteSink& sink, uint32_t columns, uint64_t numberOffset);
-    uint64_t WrittenSize(uint32_t columns) const;
+    void AddRun(uint32_t cells, uint64_t bytes, uint64_t rows);
     template <typename Piece>
     bool ForEachPiece(uint64_t begin, uint64_t size, Piece&& piece);
     bool CopyRange(ByteSink& sink, uint64_t begin, uint64_t size);
@@ -74,6 +87,9 @@ private:
     uint64_t m_rows = 0;
     size_t m_memoryLimit;
     int m_fd = -1;
+    uint64_t m_fileStart = 0;  // where the lines start in the file
     uint64_t m_fileBytes = 0;
-    std::vector<Tail> m_tails;
+    int m_target = -1;  // see SpillTo
+    std::function<uint64_t()> m_targetStart;
+    bool m_inTarget = false;
 };

@@ -87,6 +87,7 @@ bool ConvertFile()
     }
 
     CSVStore store;
+    store.PlanOutput(outputPath, simpleHeaders);
     if (!store.LoadJSONFile(inputPath, stripTags)) {
         wxLogError("Failed to load JSON file:\n%s", inputPath);
         return false;
