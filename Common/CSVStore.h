@@ -27,7 +27,7 @@ struct Cell;
 class CSVStore {
 public:
     // Rows beyond `rowMemory` bytes are kept in a temporary file.
-    explicit CSVStore(size_t rowMemory = 4 << 20);
+    explicit CSVStore(size_t rowMemory = 1 << 20);
     ~CSVStore();
     CSVStore(const CSVStore&) = delete;
     CSVStore& operator=(const CSVStore&) = delete;

@@ -39,7 +39,7 @@ public:
     // Sequences shorter than this are not cut (tests lower it).
     static inline size_t s_cutInput = 2 << 20;
     // The size of the parts a sequence is cut into.
-    static inline size_t s_partInput = 2 << 20;
+    static inline size_t s_partInput = 1 << 20;
     // How many parts were joined (tests check the cuts were taken).
     static inline size_t s_joins = 0;
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kFlushBytes = 1 << 20;
+constexpr size_t kFlushBytes = 64 << 10;
 
 // Bit i is set where block[i] == c.
 inline uint64_t ByteMask(const char* block, char c)

@@ -107,6 +107,7 @@ void RowSpool::Clear()
         Grow(m_memoryLimit + (64 << 10));
     }
     m_runs.clear();
+    m_lineEnds.clear();
     m_rows = 0;
 }
 
@@ -115,6 +116,8 @@ void RowSpool::EndRow(char* end, uint32_t cells)
     const uint64_t bytes = uint64_t(end - (m_data.get() + m_used));
     AddRun(cells, bytes, 1);
     m_used += bytes;
+    if (m_fd < 0)
+        m_lineEnds.push_back(m_used);
     if (m_used >= m_memoryLimit)
         Spill();
 }
@@ -135,6 +138,7 @@ bool RowSpool::Spill()
     }
     m_fileBytes += m_used;
     m_used = 0;
+    m_lineEnds.clear();
     return true;
 }
 
@@ -227,6 +231,51 @@ void RowSpool::AddRun(uint32_t cells, uint64_t bytes, uint64_t rows)
 
 void RowSpool::Append(RowSpool& part, uint64_t numberOffset)
 {
+    if (part.m_fd < 0 && part.m_lineEnds.size() == part.m_rows)
+        AppendLines(part, numberOffset);
+    else
+        AppendRewritten(part, numberOffset);
+    part.Clear();
+}
+
+// The lines of `part`, all in its memory with their ends known, copied
+// with their numbers raised.
+void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset)
+{
+    const char* text = part.m_data.get();
+    size_t line = 0;
+    size_t begin = 0;
+    uint64_t lastNumber = UINT64_MAX;
+    std::string number;
+    for (const Run& run : part.m_runs) {
+        const uint64_t before = Bytes();
+        for (uint64_t r = 0; r < run.rows; ++r) {
+            const size_t end = part.m_lineEnds[line++];
+            const char* p = text + begin;
+            const char* rest = p;
+            uint64_t n = 0;
+            while (rest < text + end && *rest >= '0' && *rest <= '9')
+                n = n * 10 + uint64_t(*rest++ - '0');
+            if (rest > p && n != lastNumber) {
+                number = std::to_string(n + numberOffset);
+                lastNumber = n;
+            }
+            const size_t numberSize = rest > p ? number.size() : 0;
+            const size_t restSize = size_t(text + end - rest);
+            char* out = Reserve(numberSize + restSize);
+            std::memcpy(out, number.data(), numberSize);
+            std::memcpy(out + numberSize, rest, restSize);
+            m_used += numberSize + restSize;
+            if (m_used >= m_memoryLimit)
+                Spill();
+            begin = end;
+        }
+        AddRun(run.cells, Bytes() - before, run.rows);
+    }
+}
+
+void RowSpool::AppendRewritten(RowSpool& part, uint64_t numberOffset)
+{
     Sink sink(*this);
     uint64_t offset = 0;
     for (const Run& run : part.m_runs) {
@@ -235,7 +284,6 @@ void RowSpool::Append(RowSpool& part, uint64_t numberOffset)
         AddRun(run.cells, Bytes() - before, run.rows);
         offset += run.bytes;
     }
-    part.Clear();
 }
 
 bool RowSpool::CopyTo(ByteSink& sink, uint32_t columns)

@@ -75,6 +75,8 @@ private:
     bool Spill();
     void Grow(size_t bytes);
     void AddRun(uint32_t cells, uint64_t bytes, uint64_t rows);
+    void AppendLines(const RowSpool& part, uint64_t numberOffset);
+    void AppendRewritten(RowSpool& part, uint64_t numberOffset);
     template <typename Piece>
     bool ForEachPiece(uint64_t begin, uint64_t size, Piece&& piece);
     bool CopyRange(ByteSink& sink, uint64_t begin, uint64_t size);
@@ -84,6 +86,7 @@ private:
     size_t m_capacity = 0;
     size_t m_used = 0;
     std::vector<Run> m_runs;
+    std::vector<size_t> m_lineEnds;  // of the lines in memory, until the first spill
     uint64_t m_rows = 0;
     size_t m_memoryLimit;
     int m_fd = -1;
