@@ -199,13 +199,16 @@ std::string CheckConversion(std::string_view input, CSVStore& store)
     if (!first.failure.empty())
         return first.failure;
 
-    // Once more, a sequence now cut in two halves that are read at once:
-    // nothing of the earlier load may survive into this one, and the halves
-    // must join to the same table.
+    // Once more, a sequence now cut into parts of a few bytes that are read
+    // at once: nothing of the earlier load may survive into this one, and
+    // the parts must join to the same table.
     const size_t cutInput = JsonLoader::s_cutInput;
+    const size_t partInput = JsonLoader::s_partInput;
     JsonLoader::s_cutInput = 0;
+    JsonLoader::s_partInput = 1 + size % 64;
     const Outcome again = Convert(store, document, stripTags, simpleHeaders);
     JsonLoader::s_cutInput = cutInput;
+    JsonLoader::s_partInput = partInput;
     if (!again.failure.empty())
         return "second load: " + again.failure;
     if (again.loaded != first.loaded || again.hasData != first.hasData || again.csv != first.csv)

@@ -2,6 +2,7 @@
 // JSON parsing test suite.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +176,98 @@ TEST_F(FileTest, LoadFromFileBuildsTheSameTable)
     CSVStore store;
     ASSERT_TRUE(store.LoadJSONValue(value, false));
     EXPECT_EQ(store.CSVText(), "\xEF\xBB\xBF\"id\",\"tags\",\"tags[]\"\n8,1,\"x\"\n8,2,\"y\"\n");
+}
+
+// Records of a number and a text with commas and quotes; from element
+// `late` on, each also has a member earlier ones lack.
+std::string Records(int count, int late = -1)
+{
+    std::string json = "[";
+    for (int i = 0; i < count; ++i) {
+        json += i ? ",\n" : "";
+        json += "{\"n\":" + std::to_string(i) + ",\"text\":\"say \\\"hi\\\", then go\"";
+        json += late >= 0 && i >= late ? ",\"late\":1}" : "}";
+    }
+    return json + "]";
+}
+
+ino_t Inode(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Rows that go straight into the file planned before the load: the saved
+// bytes are those of a save without a plan, whether the header line fits
+// the room kept for it (the planned file itself becomes the output) or the
+// table is written anew.
+TEST_F(FileTest, PlannedOutputSavesTheSameBytes)
+{
+    struct Case {
+        const char* name;
+        std::string json;
+        bool simpleHeaders;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"fixed columns", Records(80000), false, true},
+        {"simple headers", Records(80000), true, true},
+        {"a column after the rows left memory", Records(80000, 60000), true, false},
+        {"more after the array", Records(80000) + "\n[{\"n\":1}]", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir + "/in.json", c.json);
+        auto save = [&](bool plan, const std::string& out) {
+            CSVStore store;
+            LogCapture log;
+            if (plan)
+                store.PlanOutput(out, c.simpleHeaders);
+            EXPECT_TRUE(store.LoadJSONFile(dir + "/in.json", false));
+            if (c.simpleHeaders)
+                store.SimplifyHeaders();
+            // Held open, so its inode cannot be reused by another file.
+            int planned = -1;
+            for (const std::string& name : ListFolder(dir))
+                if (name.rfind(".planned.csv.", 0) == 0)
+                    planned = open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+            EXPECT_EQ(planned >= 0, plan);
+            EXPECT_TRUE(store.SaveCSVFile(out));
+            struct stat st;
+            EXPECT_EQ(planned >= 0 && fstat(planned, &st) == 0 && st.st_ino == Inode(out), plan && c.inPlace);
+            if (planned >= 0)
+                close(planned);
+            EXPECT_EQ(store.CSVText(), ReadFile(out));  // the rows stay readable
+            EXPECT_TRUE(log.Messages().empty());
+            return ReadFile(out);
+        };
+        const std::string expected = save(false, dir + "/plain.csv");
+        EXPECT_GT(expected.size(), size_t(2) << 20);
+        EXPECT_EQ(save(true, dir + "/planned.csv"), expected);
+        EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.json", "plain.csv", "planned.csv"}));
+    }
+}
+
+// A plan that is not used (the load fails, or the table is saved under
+// another name) leaves no temporary file behind.
+TEST_F(FileTest, UnusedPlanLeavesNothingBehind)
+{
+    std::string bad = Records(80000);
+    bad.insert(bad.size() / 2, "{\"n\" 1},");
+    WriteFile(dir + "/bad.json", bad);
+    WriteFile(dir + "/good.json", Records(80000));
+    {
+        CSVStore store;
+        LogCapture log;
+        store.PlanOutput(dir + "/out.csv", false);
+        EXPECT_FALSE(store.LoadJSONFile(dir + "/bad.json", false));
+    }
+    CSVStore store;
+    store.PlanOutput(dir + "/out.csv", false);
+    ASSERT_TRUE(store.LoadJSONFile(dir + "/good.json", false));
+    ASSERT_TRUE(store.SaveCSVFile(dir + "/other.csv"));
+    EXPECT_EQ(ReadFile(dir + "/other.csv"), store.CSVText());
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bad.json", "good.json", "other.csv"}));
 }
 
 // Every document of the public parsing suite: no crash, no hang; every

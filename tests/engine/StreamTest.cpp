@@ -1,18 +1,26 @@
 // Long sequences: records read by their shape straight from the text, and
-// sequences cut in two halves read at once. Both must give exactly the
-// table the element-by-element reading gives.
+// sequences cut into parts read on two threads at once. Both must give
+// exactly the table the element-by-element reading gives.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ByteSink.h"
 #include "JsonLoader.h"
 #include "LineRewriter.h"
+#include "PartSchedule.h"
+#include "RowSpool.h"
 #include "TestSupport.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -116,27 +124,53 @@ TEST(RecordShape, FollowsChangingShapes)
               "1,1,2,,,\n2,3,4,,,\n3,5,6,7,,\n4,9,8,,,\n5,,,,1,\n6,1,,,,1\n6,2,,,,2\n7,,,,,\n8,10,11,,,\n");
 }
 
-// Converts with the halves read at once, or all in order.
-struct Halves {
-    explicit Halves(size_t cutInput) : saved(JsonLoader::s_cutInput) { JsonLoader::s_cutInput = cutInput; }
-    ~Halves() { JsonLoader::s_cutInput = saved; }
-    size_t saved;
+// Converts with the sequence cut into parts of about `partInput` bytes, or
+// with no cuts.
+struct Parts {
+    Parts(size_t cutInput, size_t partInput)
+        : savedCut(JsonLoader::s_cutInput), savedPart(JsonLoader::s_partInput)
+    {
+        JsonLoader::s_cutInput = cutInput;
+        JsonLoader::s_partInput = partInput;
+    }
+    ~Parts()
+    {
+        JsonLoader::s_cutInput = savedCut;
+        JsonLoader::s_partInput = savedPart;
+    }
+    size_t savedCut;
+    size_t savedPart;
 };
 
-void ExpectSameAsInOrder(const std::string& json, bool joined, bool strip = false)
+void ExpectSame(const Conversion& parts, const Conversion& inOrder)
 {
+    EXPECT_EQ(parts.loaded, inOrder.loaded);
+    EXPECT_EQ(parts.log, inOrder.log);
+    EXPECT_EQ(parts.csv, inOrder.csv);
+}
+
+// In memory and from a file (where the parts but the last are read into
+// buffers of their own), cut into parts of a few elements each: the same
+// table and messages as read in order, with at least `joins` parts joined.
+void ExpectSameAsInOrder(const std::string& json, size_t joins, bool strip = false)
+{
+    TempFolder temp;
+    const std::string path = (temp.Path() / "in.json").string();
+    WriteFile(path, json);
     Conversion inOrder;
+    Conversion fileInOrder;
     {
-        Halves off(SIZE_MAX);
+        Parts off(SIZE_MAX, 1);
         inOrder = Convert(json, false, strip);
+        fileInOrder = ConvertFile(path, false, strip);
     }
-    Halves on(0);
-    const size_t joins = JsonLoader::s_joins;
-    const Conversion halves = Convert(json, false, strip);
-    EXPECT_EQ(halves.loaded, inOrder.loaded);
-    EXPECT_EQ(halves.log, inOrder.log);
-    EXPECT_EQ(halves.csv, inOrder.csv);
-    EXPECT_EQ(JsonLoader::s_joins - joins, joined ? 1u : 0u);
+    Parts on(0, 700);
+    size_t before = JsonLoader::s_joins;
+    ExpectSame(Convert(json, false, strip), inOrder);
+    EXPECT_GE(JsonLoader::s_joins - before, joins);
+    before = JsonLoader::s_joins;
+    ExpectSame(ConvertFile(path, false, strip), fileInOrder);
+    EXPECT_GE(JsonLoader::s_joins - before, joins);
 }
 
 // `count` elements made by `element(i)`, as a pretty array, a compact one,
@@ -170,49 +204,60 @@ std::string Order(int i)
            ",\"city\":\"Oslo\"},\"items\":[" + items + "]}";
 }
 
-TEST(Halves, JoinToTheTableReadInOrder)
+TEST(Parts, JoinToTheTableReadInOrder)
 {
     for (const char* style : {"pretty", "compact", "lines"}) {
         SCOPED_TRACE(style);
-        ExpectSameAsInOrder(Sequence(300, Record, style), true);
-        ExpectSameAsInOrder(Sequence(300, Order, style), true);
+        ExpectSameAsInOrder(Sequence(300, Record, style), 5);
+        ExpectSameAsInOrder(Sequence(300, Order, style), 5);
     }
-    ExpectSameAsInOrder(Sequence(300, [](int i) { return "{\"tag\":\"<b>" + std::to_string(i) + "</b>\"}"; }), true,
+    ExpectSameAsInOrder(Sequence(300, [](int i) { return "{\"tag\":\"<b>" + std::to_string(i) + "</b>\"}"; }), 5,
                         true);
+    // Element numbers that gain digits within a part and across parts.
+    ExpectSameAsInOrder(Sequence(12000, [](int i) { return "{\"i\":" + std::to_string(i % 3) + "}"; }), 5);
 }
 
-TEST(Halves, ColumnsThatDifferBetweenTheHalves)
+TEST(Parts, ColumnsThatDifferBetweenParts)
 {
-    // New columns in the second half, columns missing in it, and columns in
-    // another order (the second half is then read again, in order).
-    ExpectSameAsInOrder(Sequence(300, [](int i) { return i < 200 ? Record(i) : Order(i); }), true);
+    // New columns in later parts, columns missing in them, and columns in
+    // another order (read again, in order, from there on).
+    ExpectSameAsInOrder(Sequence(300, [](int i) { return i < 200 ? Record(i) : Order(i); }), 5);
     ExpectSameAsInOrder(Sequence(300, [](int i) { return i < 100 ? Order(i) : "{\"id\":" + std::to_string(i) + "}"; }),
-                        true);
+                        5);
     ExpectSameAsInOrder(Sequence(300, [](int i) {
         return i < 100 ? "{\"id\":1,\"a\":2}" : i < 200 ? "{\"id\":3}" : "{\"id\":4,\"b\":5,\"a\":6}";
-    }), false);
+    }), 1);
 }
 
-TEST(Halves, CutThatIsNoElementBoundary)
+TEST(Parts, CutsThatAreNoElementBoundary)
 {
-    // Every element holds objects that start like the elements themselves.
-    ExpectSameAsInOrder(Sequence(300, [](int i) {
-        std::string kids;
-        for (int k = 0; k < 50; ++k)
-            kids += std::string(k ? "," : "") + "{\"id\":" + std::to_string(k) + "}";
-        return "{\"id\":" + std::to_string(i) + ",\"kids\":[" + kids + "]}";
-    }, "compact"), false);
+    // Every element holds objects that start like the elements themselves,
+    // some longer than a part.
+    for (int kids : {5, 50}) {
+        ExpectSameAsInOrder(Sequence(300, [kids](int i) {
+            std::string list;
+            for (int k = 0; k < kids; ++k)
+                list += std::string(k ? "," : "") + "{\"id\":" + std::to_string(k) + "}";
+            return "{\"id\":" + std::to_string(i) + ",\"kids\":[" + list + "]}";
+        }, "compact"), 0);
+    }
 }
 
-TEST(Halves, FaultsAreReportedAsInOrder)
+TEST(Parts, FaultsAreReportedAsInOrder)
 {
-    for (int bad : {40, 260}) {
+    for (int bad : {3, 40, 150, 299}) {
         SCOPED_TRACE(bad);
         ExpectSameAsInOrder(Sequence(300, [bad](int i) { return i == bad ? std::string("{\"id\":1,}") : Record(i); }),
-                            false);
+                            0);
+        ExpectSameAsInOrder(Sequence(300, [bad](int i) { return i == bad ? std::string("{\"id\":1 \"x\":2}") : Order(i); },
+                                     "lines"),
+                            0);
     }
     // More after the array: read again as JSON Lines.
-    ExpectSameAsInOrder(Sequence(300, Record) + "\n[{\"id\":0}]", true);
+    ExpectSameAsInOrder(Sequence(300, Record) + "\n[{\"id\":0}]", 5);
+    // The array cut short.
+    const std::string cut = Sequence(300, Record);
+    ExpectSameAsInOrder(cut.substr(0, cut.size() - 40), 0);
 }
 
 // The line rewriter gives the same text however its input is cut.
@@ -234,6 +279,85 @@ TEST(LineRewriter, SameTextWhereverThePiecesAreCut)
     EXPECT_NE(whole.find("\n1040,\"a\nb\""), std::string::npos);
     for (size_t cut = 0; cut < text.size(); ++cut)
         ASSERT_EQ(rewrite(cut), whole) << cut;
+}
+
+// A part's lines join with their numbers raised, whether the part kept
+// them in memory or spilled them to its file; narrower lines are widened.
+TEST(RowSpool, AppendRaisesTheNumbersOfAPart)
+{
+    auto fill = [](RowSpool& spool, const std::vector<std::pair<std::string, uint32_t>>& lines) {
+        for (const auto& [text, cells] : lines) {
+            char* at = spool.Reserve(text.size());
+            std::memcpy(at, text.data(), text.size());
+            spool.EndRow(at + text.size(), cells);
+        }
+    };
+    for (size_t partMemory : {size_t(1) << 20, size_t(8)}) {
+        SCOPED_TRACE(partMemory);
+        RowSpool spool;
+        RowSpool part(partMemory);
+        fill(spool, {{"1,z\n", 2}});
+        fill(part, {{"1,a\n", 2}, {"1,\"x\n9,y\"\n", 2}, {"9,b\n", 2}, {"10,c,d\n", 3}});
+        spool.Append(part, 990);
+        EXPECT_EQ(part.RowCount(), 0u);
+        EXPECT_EQ(spool.RowCount(), 5u);
+        StringSink sink;
+        ASSERT_TRUE(spool.CopyTo(sink, 3));
+        EXPECT_EQ(sink.text, "1,z,\n991,a,\n991,\"x\n9,y\",\n999,b,\n1000,c,d\n");
+    }
+}
+
+TEST(PartSchedule, JoinsInOrderWithFewPartsWaiting)
+{
+    constexpr size_t kParts = 300;
+    constexpr size_t kAhead = 3;
+    PartSchedule schedule(kParts, kAhead);
+    std::atomic<size_t> joined{0};
+    std::atomic<bool> tooFarAhead{false};
+    std::vector<std::atomic<bool>> read(kParts);
+    auto readPart = [&](size_t i) {
+        if (i >= joined + kAhead)
+            tooFarAhead = true;
+        if (i % 7 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        read[i] = true;
+    };
+    std::thread worker([&] {
+        for (size_t i; (i = schedule.Claim()) != PartSchedule::kNone; schedule.Done(i))
+            readPart(i);
+    });
+    std::vector<size_t> order;
+    for (size_t i; (i = schedule.NextToJoin(readPart)) != PartSchedule::kNone; schedule.Joined()) {
+        EXPECT_TRUE(read[i]);
+        order.push_back(i);
+        joined = i + 1;
+    }
+    worker.join();
+    ASSERT_EQ(order.size(), kParts);
+    for (size_t i = 0; i < kParts; ++i)
+        ASSERT_EQ(order[i], i);
+    EXPECT_FALSE(tooFarAhead);
+}
+
+// A part that cannot be joined stops the schedule: the reading thread ends
+// once its part is read, and nothing more is handed out.
+TEST(PartSchedule, StopEndsReadingAndJoining)
+{
+    PartSchedule schedule(100, 4);
+    std::atomic<size_t> reads{0};
+    std::thread worker([&] {
+        for (size_t i; (i = schedule.Claim()) != PartSchedule::kNone; schedule.Done(i))
+            ++reads;
+    });
+    auto read = [&](size_t) { ++reads; };
+    for (int n = 0; n < 10; ++n) {
+        ASSERT_EQ(schedule.NextToJoin(read), size_t(n));
+        schedule.Joined();
+    }
+    schedule.Stop();
+    worker.join();
+    EXPECT_EQ(schedule.NextToJoin(read), PartSchedule::kNone);
+    EXPECT_LE(reads.load(), 14u);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "TestSupport.h"
 
+#include <functional>
+
 #include "CSVStore.h"
 
-Conversion Convert(const std::string& json, bool simpleHeaders, bool stripTags)
+namespace {
+Conversion Load(const std::function<bool(CSVStore&)>& load, bool simpleHeaders)
 {
     Conversion c;
     LogCapture capture;
     CSVStore store;
-    c.loaded = store.LoadJSONText(json, stripTags, "mem.json");
+    c.loaded = load(store);
     c.hasData = store.m_hasData;
     if (c.loaded && c.hasData) {
         if (simpleHeaders)
@@ -20,4 +23,15 @@ Conversion Convert(const std::string& json, bool simpleHeaders, bool stripTags)
     }
     c.log = capture.Messages();
     return c;
+}
+}  // namespace
+
+Conversion Convert(const std::string& json, bool simpleHeaders, bool stripTags)
+{
+    return Load([&](CSVStore& store) { return store.LoadJSONText(json, stripTags, "mem.json"); }, simpleHeaders);
+}
+
+Conversion ConvertFile(const std::string& path, bool simpleHeaders, bool stripTags)
+{
+    return Load([&](CSVStore& store) { return store.LoadJSONFile(path, stripTags); }, simpleHeaders);
 }

@@ -17,3 +17,5 @@ struct Conversion {
 
 // Loads `json`, optionally simplifies the headers, and writes the CSV.
 Conversion Convert(const std::string& json, bool simpleHeaders = false, bool stripTags = false);
+// The same, loading the file at `path`.
+Conversion ConvertFile(const std::string& path, bool simpleHeaders = false, bool stripTags = false);
