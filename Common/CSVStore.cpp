@@ -117,6 +117,15 @@ bool CSVStore::AppendPart(CSVStore& part, uint64_t elementsBefore)
 
 bool CSVStore::LoadJSONFile(const wxString& fileName, bool stripTags)
 {
+    const bool loaded = ReadJSONFile(fileName, stripTags);
+    // A planned output is of use only with rows to save.
+    if (!loaded || !m_hasData)
+        DropPlan();
+    return loaded;
+}
+
+bool CSVStore::ReadJSONFile(const wxString& fileName, bool stripTags)
+{
     Clear();
     if (!wxFileExists(fileName)) {
         ksFileCommon::FileNotFoundMessage(fileName);
@@ -271,10 +280,16 @@ void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders)
 
 // The planned file, when the rows went into it and the header line fits
 // its room; null otherwise. Either way the plan is used up.
+void CSVStore::DropPlan()
+{
+    m_planned.reset();
+    m_rows->SpillTo(-1, nullptr);
+}
+
 std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName)
 {
     std::unique_ptr<AtomicFile> planned = std::move(m_planned);
-    m_rows->SpillTo(-1, nullptr);
+    DropPlan();
     if (!planned || fileName != m_plannedName || !m_rows->InTarget() ||
         HeaderLine(m_headers).size() != m_rows->FileStart() || m_rows->NarrowestRun() < m_maxColumns)
         return nullptr;

@@ -91,6 +91,8 @@ private:
     bool LoadBuffer(const char* data, size_t size, bool stripTags, MappedFile* file);
     void Finish(Flattener& flattener, std::vector<Cell>& top);
     std::string HeaderLine(const std::vector<std::string>& names) const;
+    bool ReadJSONFile(const wxString& fileName, bool stripTags);
+    void DropPlan();
     std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName);
     bool WriteHeaderInPlace(AtomicFile& file);
 

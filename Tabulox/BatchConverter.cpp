@@ -106,6 +106,7 @@ bool BatchConverter::ConvertFile(const wxString& inputPath, const wxString& outp
     if (!SettleOutput(output))
         return false;
 
+    m_store.PlanOutput(output.GetFullPath(), options.simpleHeaders);
     if (!m_store.LoadJSONFile(inputPath, options.stripHtml)) {
         wxLogError("Failed to load JSON file:\n%s", inputPath);
         return false;

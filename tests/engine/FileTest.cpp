@@ -249,20 +249,21 @@ TEST_F(FileTest, PlannedOutputSavesTheSameBytes)
 }
 
 // A plan that is not used (the load fails, or the table is saved under
-// another name) leaves no temporary file behind.
+// another name) leaves no temporary file behind, even while the store
+// lives on (the desktop program converts file after file with one).
 TEST_F(FileTest, UnusedPlanLeavesNothingBehind)
 {
     std::string bad = Records(80000);
     bad.insert(bad.size() / 2, "{\"n\" 1},");
     WriteFile(dir + "/bad.json", bad);
     WriteFile(dir + "/good.json", Records(80000));
+    CSVStore store;
     {
-        CSVStore store;
         LogCapture log;
         store.PlanOutput(dir + "/out.csv", false);
         EXPECT_FALSE(store.LoadJSONFile(dir + "/bad.json", false));
+        EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bad.json", "good.json"}));
     }
-    CSVStore store;
     store.PlanOutput(dir + "/out.csv", false);
     ASSERT_TRUE(store.LoadJSONFile(dir + "/good.json", false));
     ASSERT_TRUE(store.SaveCSVFile(dir + "/other.csv"));
