@@ -224,43 +224,64 @@ struct JsonLoader::Part {
     Stretch stretch;
     const char* begin = nullptr;  // the stretch in the input
     const char* text = nullptr;   // the same where the reader reads it
-    std::unique_ptr<char[]> copy;  // the stretch read from the file
+};
+
+// What all parts of one sequence are read with.
+struct JsonLoader::Sequence {
+    const std::vector<const char*>& cuts;
+    const ElementStream::Next& next;
+    bool inArray;
+    bool stripTags;
+    size_t longest;  // bytes of the longest part, with its margin
+    std::atomic<bool> cancel{false};
+};
+
+// A reading thread's buffer for the parts it reads from a file: the text is
+// needed only while the part is read, its rows wait in the part itself.
+struct JsonLoader::TextBuffer {
+    char* Get(size_t size)
+    {
+        if (capacity < size) {
+            data.reset(new char[size]);
+            capacity = size;
+        }
+        return data.get();
+    }
+    std::unique_ptr<char[]> data;
     size_t capacity = 0;
 };
 
-// Reads the stretch [begin, end) of the input (to the end of the sequence
-// when `end` is null). Of a file, all but the last stretch is read into
-// the part's buffer rather than through the mapping (cheaper than mapping
-// its pages), with a little more for the reader to find the cut.
-void JsonLoader::ReadPart(Part& part, const char* begin, const char* end, const ElementStream::Next& next,
-                          bool inArray, bool stripTags, const std::atomic<bool>& cancel)
+// Reads part `i`, the stretch from cuts[i] to the next cut (to the end of
+// the sequence for the last one). Of a file, all but the last part is read
+// into `buffer` rather than through the mapping (cheaper than mapping its
+// pages), with a little more for the reader to find the cut.
+void JsonLoader::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& buffer)
 {
+    const char* begin = sequence.cuts[i];
+    const char* end = i + 1 < sequence.cuts.size() ? sequence.cuts[i + 1] : nullptr;
     part.begin = begin;
     part.text = begin;
     const char* from = m_data;
     const char* to = m_data + m_size;
     if (m_file && end) {
         const size_t size = std::min(size_t(end - begin) + kPartMargin, size_t(to - begin));
-        if (part.capacity < size) {
-            part.copy.reset(new char[size]);
-            part.capacity = size;
-        }
-        if (m_file->Copy(begin, size, part.copy.get())) {
-            part.text = part.copy.get();
-            from = part.text;
-            to = part.text + size;
+        char* copy = buffer.Get(std::max(size, sequence.longest));
+        if (m_file->Copy(begin, size, copy)) {
+            part.text = copy;
+            from = copy;
+            to = copy + size;
         }
     }
     part.store.Clear();
-    part.flattener.emplace(part.store, stripTags);
+    part.flattener.emplace(part.store, sequence.stripTags);
     part.reader.emplace(from, to);
     part.reader->SetCursor(part.text);
-    if (inArray)
+    if (sequence.inArray)
         part.reader->EnterArray();
     part.top.clear();
     part.array = part.flattener->BeginArray(Flattener::kRootPath, part.top);
     part.stretch = Stretch{end ? part.text + (end - begin) : nullptr};
-    Stream(*part.reader, Until(next, part.stretch), *part.flattener, part.array, false, &cancel);
+    Stream(*part.reader, Until(sequence.next, part.stretch), *part.flattener, part.array, false, &sequence.cancel);
     if (m_file && part.text == begin)
         m_file->Release(begin, part.reader->Cursor());
 }
@@ -285,16 +306,18 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
     std::vector<std::unique_ptr<Part>> parts;
     for (size_t i = 0; i < std::min(cuts.size(), kPartsAhead); ++i)
         parts.push_back(std::make_unique<Part>(rowMemory));
-    std::atomic<bool> cancel{false};
-    auto read = [&](size_t i) {
-        ReadPart(*parts[i % parts.size()], cuts[i], i + 1 < cuts.size() ? cuts[i + 1] : nullptr, next, inArray,
-                 flattener.StripTags(), cancel);
-    };
+    size_t longest = 0;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i)
+        longest = std::max(longest, size_t(cuts[i + 1] - cuts[i]) + kPartMargin);
+    Sequence sequence{cuts, next, inArray, flattener.StripTags(), longest};
     PartSchedule schedule(cuts.size(), parts.size());
     std::thread worker([&] {
+        TextBuffer buffer;
         for (size_t i; (i = schedule.Claim()) != PartSchedule::kNone; schedule.Done(i))
-            read(i);
+            ReadPart(*parts[i % parts.size()], i, sequence, buffer);
     });
+    TextBuffer buffer;
+    auto read = [&](size_t i) { ReadPart(*parts[i % parts.size()], i, sequence, buffer); };
     const char* begin = reader.Cursor();
     Stretch last{cuts[0]};
     Stream(reader, Until(next, last), flattener, array, false);
@@ -313,7 +336,7 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
         ++s_joins;
     }
     schedule.Stop();
-    cancel = true;
+    sequence.cancel = true;
     worker.join();
     if (!last.reached && !last.passed)
         return;  // the sequence ended

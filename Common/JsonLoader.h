@@ -55,8 +55,9 @@ private:
     static const char* CutNear(const char* p, const char* last, std::string_view start, const char* first,
                                bool inArray);
     static ElementStream::Next Until(const ElementStream::Next& next, Stretch& stretch);
-    void ReadPart(Part& part, const char* begin, const char* end, const ElementStream::Next& next, bool inArray,
-                  bool stripTags, const std::atomic<bool>& cancel);
+    struct Sequence;
+    struct TextBuffer;
+    void ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& buffer);
     bool Threaded(const char* from) const;
     struct Member {
         int path;

@@ -2,6 +2,7 @@
 #include <wx/app.h>
 #include <wx/log.h>
 
+#include "HeapTuning.h"
 #include "MainApp.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MainApp);
@@ -11,6 +12,7 @@ wxIMPLEMENT_APP_NO_MAIN(MainApp);
 // errors, warnings and messages.
 int main(int argc, char** argv)
 {
+    KeepFreedMemory();
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
     return wxEntry(argc, argv);

@@ -12,6 +12,7 @@
 #include "BatchConverter.h"
 #include "BatchDialogs.h"
 #include "CSVStore.h"
+#include "HeapTuning.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tabulox-batch OUTPUT-FOLDER INPUT...\n");
         return 2;
     }
+    KeepFreedMemory();
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 255;

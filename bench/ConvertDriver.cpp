@@ -8,6 +8,7 @@
 #include <wx/init.h>
 
 #include "CSVStore.h"
+#include "HeapTuning.h"
 
 int main(int argc, char** argv)
 {
@@ -15,10 +16,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tabulox-convert INPUT OUTPUT\n");
         return 2;
     }
+    KeepFreedMemory();
     wxInitializer init;
     if (!init.IsOk())
         return 1;
     CSVStore store;
+    store.PlanOutput(wxString::FromUTF8(argv[2]), true);
     if (!store.LoadJSONFile(wxString::FromUTF8(argv[1]), false))
         return 1;
     if (!store.m_hasData) {

@@ -13,6 +13,7 @@
 #include <wx/log.h>
 
 #include "CSVStore.h"
+#include "HeapTuning.h"
 #include "kwxFileCommon.h"
 
 namespace {
@@ -218,6 +219,7 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemory();
     wxInitializer library(argc, argv);
     if (!library.IsOk()) {
         std::fputs("Failed to initialize the wxWidgets library, aborting.", stderr);
