@@ -29,6 +29,8 @@ constexpr size_t kReleaseStep = 32 << 20;
 constexpr size_t kCutWindow = 4 << 20;
 // Parts read but not joined yet, at most.
 constexpr size_t kPartsAhead = 4;
+// Blanks before a cut are looked through back this far, at most.
+constexpr size_t kCutLookBack = 256;
 // Bytes read past the end of a part, for the reader to see the cut.
 constexpr size_t kPartMargin = 4096;
 
@@ -182,10 +184,33 @@ std::vector<const char*> JsonLoader::FindCuts(const char* from, bool inArray) co
     for (size_t i = 1; i < parts; ++i) {
         const char* p = std::max(from + i * step, cuts.empty() ? from + 1 : cuts.back() + 1);
         const char* last = p + std::min(size_t(end - p), std::min(step, kCutWindow) + start.size());
-        if (const char* cut = CutNear(p, last, start, from, inArray))
+        if (const char* cut = FindCutNear(p, last, start, from, inArray))
             cuts.push_back(cut);
     }
     return cuts;
+}
+
+// CutNear on the input. Of a file, the window is read in growing steps
+// (a cut most often lies within the first few hundred bytes) rather than
+// touched through the mapping, whose pages cost more to map in.
+const char* JsonLoader::FindCutNear(const char* p, const char* last, std::string_view start, const char* first,
+                                    bool inArray) const
+{
+    if (!m_file)
+        return CutNear(p, last, start, first, inArray);
+    const char* low = p - std::min(size_t(p - first), kCutLookBack);
+    std::string window;
+    for (size_t step = 4096;; step *= 4) {
+        const char* high = p + std::min(size_t(last - p), step);
+        window.resize(size_t(high - low));
+        if (!m_file->Copy(low, window.size(), window.data()))
+            return nullptr;
+        const char* text = window.data();
+        if (const char* cut = CutNear(text + (p - low), text + window.size(), start, text, inArray))
+            return low + (cut - text);
+        if (high == last)
+            return nullptr;
+    }
 }
 
 // How the walk over one stretch of a sequence ended.

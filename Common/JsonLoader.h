@@ -52,6 +52,8 @@ private:
     void Stream(JsonReader& reader, ElementStream::Next next, Flattener& flattener, Flattener::Array& array,
                 bool threaded, const std::atomic<bool>* cancel = nullptr);
     std::vector<const char*> FindCuts(const char* from, bool inArray) const;
+    const char* FindCutNear(const char* p, const char* last, std::string_view start, const char* first,
+                            bool inArray) const;
     static const char* CutNear(const char* p, const char* last, std::string_view start, const char* first,
                                bool inArray);
     static ElementStream::Next Until(const ElementStream::Next& next, Stretch& stretch);
