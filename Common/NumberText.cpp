@@ -130,30 +130,37 @@ bool Decompose(std::string_view text, bool& negative, char* digits, size_t& coun
     return exp10 >= -300 && exp10 <= 300;
 }
 
-// True when `text` is a plain decimal ("-"? digits "." digits) that "%.10g"
-// writes back unchanged: at most 10 significant digits, no trailing zero in
-// the fraction, and not below 0.0001 (which "%g" writes with an exponent).
-bool IsShortDecimal(std::string_view text)
+// For a plain decimal ("-"? digits "." digits) that "%.10g" writes as it
+// stands but for the zeros that end its fraction (at most 10 significant
+// digits, not below 0.0001, which "%g" writes with an exponent): the length
+// of what it writes, the point dropped too when no fraction is left. 0 for
+// any other number.
+size_t ShortDecimalLength(std::string_view text)
 {
     size_t i = text.size() && text[0] == '-' ? 1 : 0;
     const size_t intStart = i;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
         ++i;
     const size_t intDigits = i - intStart;
-    if (intDigits == 0 || i == text.size() || text[i] != '.' || text.back() == '0')
-        return false;
-    const size_t fracStart = ++i;
+    if (intDigits == 0 || i == text.size() || text[i] != '.' || (intDigits > 1 && text[intStart] == '0'))
+        return 0;
+    const size_t point = i++;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
         ++i;
-    if (i != text.size() || i == fracStart)
-        return false;
+    if (i != text.size() || i == point + 1)
+        return 0;
+    size_t end = text.size();
+    while (text[end - 1] == '0')
+        --end;
+    const size_t fraction = end > point ? end - point - 1 : 0;
+    const size_t length = fraction ? end : point;
     if (text[intStart] != '0')
-        return intDigits + (i - fracStart) <= 10;
+        return intDigits + fraction <= 10 ? length : 0;
     // "0.000ddd": the leading zeros of the fraction are not significant.
     size_t zeros = 0;
-    while (text[fracStart + zeros] == '0')
+    while (zeros < fraction && text[point + 1 + zeros] == '0')
         ++zeros;
-    return intDigits == 1 && zeros <= 3 && i - fracStart - zeros <= 10;
+    return zeros == fraction || (zeros <= 3 && fraction - zeros <= 10) ? length : 0;
 }
 
 }  // namespace
@@ -162,8 +169,8 @@ char* NumberText::Write(char* out, std::string_view text, bool integer)
 {
     if (integer)
         return text == "-0" ? Put(out, "0") : Put(out, text);
-    if (IsShortDecimal(text))
-        return Put(out, text);
+    if (const size_t length = ShortDecimalLength(text))
+        return Put(out, text.substr(0, length));
     bool negative = false;
     char digits[10];
     size_t count = 0;
