@@ -801,22 +801,27 @@ const char* JsonReader::ParseRecordObject(const char* p, const RecordShape& shap
         return nullptr;
     ++p;
     for (uint32_t i = 0; i < count; ++i) {
-        p = SkipSpaces(p, m_end);
-        if (i) {
-            if (p >= m_end || *p != ',')
+        const RecordShape::Member& member = shape.members[first + i];
+        const std::string& compact = member.compact;
+        if (size_t(m_end - p) > compact.size() && SameBytes(p, compact.data(), compact.size())) {
+            p += compact.size();
+        } else {
+            p = SkipSpaces(p, m_end);
+            if (i) {
+                if (p >= m_end || *p != ',')
+                    return nullptr;
+                p = SkipSpaces(p + 1, m_end);
+            }
+            const std::string& name = member.quoted;
+            if (size_t(m_end - p) < name.size() || !SameBytes(p, name.data(), name.size()))
+                return nullptr;
+            p = SkipSpaces(p + name.size(), m_end);
+            if (p >= m_end || *p != ':')
                 return nullptr;
             p = SkipSpaces(p + 1, m_end);
+            if (p >= m_end)
+                return nullptr;
         }
-        const RecordShape::Member& member = shape.members[first + i];
-        const std::string& name = member.quoted;
-        if (size_t(m_end - p) < name.size() || !SameBytes(p, name.data(), name.size()))
-            return nullptr;
-        p = SkipSpaces(p + name.size(), m_end);
-        if (p >= m_end || *p != ':')
-            return nullptr;
-        p = SkipSpaces(p + 1, m_end);
-        if (p >= m_end)
-            return nullptr;
         switch (member.kind) {
         case RecordShape::Member::Plain:
             values.emplace_back();

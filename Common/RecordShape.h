@@ -16,6 +16,10 @@ struct RecordShape {
         enum Kind : uint8_t { Plain, Object, Array };
         std::string name;
         std::string quoted;  // the name in its quotes, as the text has it
+        // What compact text has from the end of the value before (or the
+        // opening brace) to this member's value: ',' but for the first
+        // member, the quoted name, ':'. Read in one comparison.
+        std::string compact;
         Kind kind = Plain;
         // Object: its members; Array: the members of each element.
         uint32_t first = 0;

@@ -124,6 +124,16 @@ TEST(RecordShape, FollowsChangingShapes)
               "1,1,2,,,\n2,3,4,,,\n3,5,6,7,,\n4,9,8,,,\n5,,,,1,\n6,1,,,,1\n6,2,,,,2\n7,,,,,\n8,10,11,,,\n");
 }
 
+// Records of one shape, written compactly or with blanks anywhere between
+// their tokens, read the same.
+TEST(RecordShape, BlanksBetweenTokens)
+{
+    const Conversion c = Convert("[{\"a\":1,\"b\":\"x\"},{ \"a\" :2 , \"b\":\"y\"},{\"a\":3,\"b\"\n:\"z\" },"
+                                 "{\"a\": 4,\"b\":\"w\"},{\"a\":5 ,\"b\":\"v\"},{\"a\":6,\"b\":\"u\"}]");
+    ASSERT_TRUE(c.loaded);
+    EXPECT_EQ(c.csv, "\"/\",\"/[]/a\",\"/[]/b\"\n1,1,\"x\"\n2,2,\"y\"\n3,3,\"z\"\n4,4,\"w\"\n5,5,\"v\"\n6,6,\"u\"\n");
+}
+
 // Converts with the sequence cut into parts of about `partInput` bytes, or
 // with no cuts.
 struct Parts {
