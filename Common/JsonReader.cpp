@@ -220,6 +220,25 @@ char* DecodeString(const char* p, const char* end, char* out)
 
 // The end of the JSON number at p, or null when the text there is not one.
 // `integer` tells whether it has neither fraction nor exponent.
+// The end of the digits at p, eight bytes at a time where eight are there.
+inline const char* SkipDigits(const char* p, const char* end)
+{
+    while (end - p >= 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        // A byte is a digit when its high half is 3 and adding 6 keeps it 3;
+        // a carry out of a byte only disturbs the bytes after a non-digit.
+        const uint64_t halves = (v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4);
+        const uint64_t other = halves ^ 0x3333333333333333;
+        if (other)
+            return p + (__builtin_ctzll(other) >> 3);
+        p += 8;
+    }
+    while (p < end && IsDigit(*p))
+        ++p;
+    return p;
+}
+
 const char* ScanNumber(const char* p, const char* end, bool& integer)
 {
     integer = true;
@@ -228,8 +247,7 @@ const char* ScanNumber(const char* p, const char* end, bool& integer)
     if (p < end && *p == '0') {
         ++p;
     } else if (p < end && IsDigit(*p)) {
-        while (p < end && IsDigit(*p))
-            ++p;
+        p = SkipDigits(p + 1, end);
     } else {
         return nullptr;
     }
@@ -238,8 +256,7 @@ const char* ScanNumber(const char* p, const char* end, bool& integer)
         ++p;
         if (p >= end || !IsDigit(*p))
             return nullptr;
-        while (p < end && IsDigit(*p))
-            ++p;
+        p = SkipDigits(p + 1, end);
     }
     if (p < end && (*p == 'e' || *p == 'E')) {
         integer = false;
