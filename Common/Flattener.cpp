@@ -13,6 +13,8 @@
 
 namespace {
 constexpr size_t kIndexedChildren = 16;
+// Rows of records needing at most this much room get it without counting.
+constexpr size_t kRecordRoom = 16 << 10;
 
 Cell ScalarCell(const JsonNode& n)
 {
@@ -201,9 +203,16 @@ void Flattener::Element(Array& array, const JsonDocument& doc, uint32_t node)
 
 bool Flattener::Record(Array& array, JsonReader& reader)
 {
+    const char* start = reader.Cursor();
     if (m_shape.Empty() || array.path != m_shapePath || m_depth ||
         !reader.ParseRecord(m_shape, m_recordValues, m_recordStrings))
         return false;
+    // Every cell of the record's rows is made of its text: a string at most
+    // doubles (quotes) and gains two, a number takes at most 32 bytes more,
+    // an element number 20. A bound that is small is taken as the room a
+    // row needs instead of adding up its cells.
+    const size_t bound = 2 * size_t(reader.Cursor() - start) + 34 * m_store.m_headers.size() + 2;
+    const size_t room = bound <= kRecordRoom ? bound : 0;
     const JsonNode* values = m_recordValues.data();
     Extend(*array.row);  // then each record's row is a copy of full width
     Row& row = ElementRow(array);
@@ -241,12 +250,12 @@ bool Flattener::Record(Array& array, JsonReader& reader)
                 copy[size_t(column)] = ScalarCell(values[at++]);
             if (!emitted)
                 CellsText(row, shared, m_sharedText);
-            Emit(copy, shared, m_sharedText);
+            Emit(copy, shared, m_sharedText, room ? room + m_sharedText.size() : 0);
             emitted = true;
         }
     }
     if (!emitted)
-        Emit(row);
+        Emit(row, 0, {}, room);
     m_rowWritten = true;
     m_recordStrings.Clear();
     return true;
@@ -456,14 +465,16 @@ char* Flattener::WriteCell(char* out, const Cell& cell)
     return out;
 }
 
-void Flattener::Emit(const Row& row, size_t from, std::string_view prefix)
+void Flattener::Emit(const Row& row, size_t from, std::string_view prefix, size_t room)
 {
     const size_t columns = m_store.m_headers.size();
     const size_t written = row.empty() ? 1 : row.size();
     const size_t cells = std::max(columns, written);
-    size_t room = cells + 1 + prefix.size();  // separators and the line end
-    for (size_t i = from; i < row.size(); ++i)
-        room += MaxLength(row[i]);
+    if (!room) {
+        room = cells + 1 + prefix.size();  // separators and the line end
+        for (size_t i = from; i < row.size(); ++i)
+            room += MaxLength(row[i]);
+    }
     char* out = m_spool.Reserve(room);
     if (!prefix.empty())
         out = static_cast<char*>(std::memcpy(out, prefix.data(), prefix.size())) + prefix.size();

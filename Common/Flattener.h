@@ -119,8 +119,9 @@ private:
     void Object(const JsonDocument& doc, uint32_t node, int path, Row& row);
     void SetCell(Row& row, int column, const Cell& cell);
     // Writes `row` as a line; the text of its cells before `from`, if any,
-    // is given in `prefix`.
-    void Emit(const Row& row, size_t from = 0, std::string_view prefix = {});
+    // is given in `prefix`. `room`, when not 0, is known to be enough for
+    // the line.
+    void Emit(const Row& row, size_t from = 0, std::string_view prefix = {}, size_t room = 0);
     char* WriteCells(char* out, const Row& row, size_t from, size_t to);
     void CellsText(const Row& row, size_t count, std::string& text);
     size_t MaxLength(const Cell& cell) const;
