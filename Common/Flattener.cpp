@@ -215,6 +215,12 @@ bool Flattener::Record(Array& array, JsonReader& reader)
     const size_t room = bound <= kRecordRoom ? bound : 0;
     const JsonNode* values = m_recordValues.data();
     Extend(*array.row);  // then each record's row is a copy of full width
+    if (m_shape.flat && array.path == kRootPath && room) {
+        EmitFlat(array, values, room);
+        m_rowWritten = true;
+        m_recordStrings.Clear();
+        return true;
+    }
     Row& row = ElementRow(array);
     m_recordArrays.clear();
     size_t at = 0;
@@ -261,6 +267,30 @@ bool Flattener::Record(Array& array, JsonReader& reader)
     return true;
 }
 
+// The line of a record of the top-level sequence whose values are plain
+// and come in the order of their columns (the sequence's own row has no
+// cells): written straight from the values, as Emit would write its row.
+void Flattener::EmitFlat(Array& array, const JsonNode* values, size_t room)
+{
+    const size_t cells = m_store.m_headers.size();
+    const std::vector<int>& columns = m_shape.cells;
+    Cell number;
+    number.kind = Cell::Index;
+    number.index = ++array.count;
+    char* out = m_spool.Reserve(room);
+    size_t next = 0;
+    for (size_t c = 0; c < cells; ++c) {
+        if (c)
+            *out++ = ',';
+        if (c == size_t(array.column))
+            out = WriteCell(out, number);
+        else if (next < columns.size() && size_t(columns[next]) == c)
+            out = WriteCell(out, ScalarCell(values[next++]));
+    }
+    *out++ = '\n';
+    m_spool.EndRow(out, uint32_t(cells));
+}
+
 // Lists the columns of the plain values of members [first, first + count)
 // in the order the reader gives them.
 void Flattener::ListShapeCells(uint32_t first, uint32_t count, std::vector<int>& cells)
@@ -297,6 +327,12 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
     m_shape.rootCount = doc.nodes[node].size;
     m_shapePath = array.path;
     ListShapeCells(0, m_shape.rootCount, m_shape.cells);
+    m_shape.flat = array.column >= 0;
+    for (size_t i = 0; i < m_shape.cells.size(); ++i) {
+        const int cell = m_shape.cells[i];
+        if (cell < 0 || cell == array.column || (i && cell <= m_shape.cells[i - 1]))
+            m_shape.flat = false;
+    }
     m_shape.sharedCells = UINT32_MAX;
     for (const int cell : m_shape.cells) {
         if (cell >= 0)

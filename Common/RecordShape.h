@@ -40,6 +40,8 @@ struct RecordShape {
     std::vector<int> cells;
     // Columns below this are the same in all rows of an element's arrays.
     uint32_t sharedCells = 0;
+    // No arrays, and the plain values come in the order of their columns.
+    bool flat = false;
 
     bool Empty() const { return rootCount == 0; }
     void Clear()
@@ -47,5 +49,6 @@ struct RecordShape {
         members.clear();
         rootCount = 0;
         cells.clear();
+        flat = false;
     }
 };
