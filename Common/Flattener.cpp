@@ -6,6 +6,7 @@
 #include <wx/log.h>
 
 #include "CSVStore.h"
+#include "CopyBytes.h"
 #include "JsonReader.h"
 #include "NumberText.h"
 #include "RowSpool.h"
@@ -465,16 +466,14 @@ char* Flattener::WriteCell(char* out, const Cell& cell)
     case Cell::Empty:
         return out;
     case Cell::Literal:
-        std::memcpy(out, cell.text, cell.size);
-        return out + cell.size;
+        return CopyBytes(out, cell.text, cell.size);
     case Cell::Integer:
     case Cell::Double:
         return NumberText::Write(out, std::string_view(cell.text, cell.size), cell.kind == Cell::Integer);
     case Cell::PlainString:
         if (!m_stripTags) {
             *out++ = '"';
-            std::memcpy(out, cell.text, cell.size);
-            out += cell.size;
+            out = CopyBytes(out, cell.text, cell.size);
             *out++ = '"';
             return out;
         }
@@ -493,9 +492,7 @@ char* Flattener::WriteCell(char* out, const Cell& cell)
             *--p = char('0' + v % 10);
             v /= 10;
         } while (v);
-        const size_t n = size_t(buf + sizeof buf - p);
-        std::memcpy(out, p, n);
-        return out + n;
+        return CopyBytes(out, p, size_t(buf + sizeof buf - p));
     }
     }
     return out;

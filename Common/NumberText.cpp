@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CopyBytes.h"
+
 namespace {
 
 char* Put(char* out, std::string_view text)
@@ -167,10 +169,11 @@ size_t ShortDecimalLength(std::string_view text)
 
 char* NumberText::Write(char* out, std::string_view text, bool integer)
 {
+    // The common forms are copied as they stand, inline: they are short.
     if (integer)
-        return text == "-0" ? Put(out, "0") : Put(out, text);
+        return text == "-0" ? Put(out, "0") : CopyBytes(out, text.data(), text.size());
     if (const size_t length = ShortDecimalLength(text))
-        return Put(out, text.substr(0, length));
+        return CopyBytes(out, text.data(), length);
     bool negative = false;
     char digits[10];
     size_t count = 0;

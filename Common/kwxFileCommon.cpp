@@ -5,6 +5,8 @@
 
 #include <wx/log.h>
 
+#include "CopyBytes.h"
+
 void ksFileCommon::OpenFailedMessage(wxString fileName)
 {
     wxLogError("Error - Failed to open file:\n%s", fileName);
@@ -58,8 +60,7 @@ char* ksFileCommon::QuoteCSVString(std::string_view text, char* out)
     while (p < end) {
         // Copy the run up to the next byte that needs attention in one go.
         const char* q = FindQuoteOrCr(p, end);
-        std::memcpy(out, p, size_t(q - p));
-        out += q - p;
+        out = CopyBytes(out, p, size_t(q - p));
         if (q == end)
             break;
         if (*q == '"') {
