@@ -32,7 +32,9 @@ Cell ScalarCell(const JsonNode& n)
         c.size = (n.flags & JsonNode::kTrue) ? 4 : 5;
         break;
     case JsonType::Number:
-        c.kind = (n.flags & JsonNode::kInteger) ? Cell::Integer : Cell::Double;
+        c.kind = (n.flags & JsonNode::kVerbatim) ? Cell::Literal
+                 : (n.flags & JsonNode::kInteger) ? Cell::Integer
+                                                  : Cell::Double;
         c.text = n.text;
         c.size = n.size;
         break;

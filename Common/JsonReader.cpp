@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "NumberText.h"
+
 namespace {
 
 bool IsBlank(char c)
@@ -239,7 +241,7 @@ inline const char* SkipDigits(const char* p, const char* end)
     return p;
 }
 
-const char* ScanNumber(const char* p, const char* end, bool& integer)
+const char* ScanNumber(const char* p, const char* end, bool& integer, const char** point = nullptr)
 {
     integer = true;
     if (p < end && *p == '-')
@@ -253,6 +255,8 @@ const char* ScanNumber(const char* p, const char* end, bool& integer)
     }
     if (p < end && *p == '.') {
         integer = false;
+        if (point)
+            *point = p;
         ++p;
         if (p >= end || !IsDigit(*p))
             return nullptr;
@@ -260,6 +264,8 @@ const char* ScanNumber(const char* p, const char* end, bool& integer)
     }
     if (p < end && (*p == 'e' || *p == 'E')) {
         integer = false;
+        if (point)
+            *point = nullptr;  // no plain decimal
         ++p;
         if (p < end && (*p == '+' || *p == '-'))
             ++p;
@@ -789,13 +795,17 @@ const char* JsonReader::ParseRecordValue(const char* p, JsonNode& value, StringA
     }
     if (c == '-' || IsDigit(c)) {
         bool integer;
-        const char* end = ScanNumber(p, m_end, integer);
+        const char* point = nullptr;
+        const char* end = ScanNumber(p, m_end, integer, &point);
         if (!end)
             return nullptr;
         value.type = JsonType::Number;
-        value.flags = integer ? JsonNode::kInteger : 0;
         value.text = p;
-        value.size = uint32_t(end - p);
+        // Most numbers show as they are written, perhaps shorter: the table
+        // then takes the text without forming it again.
+        const size_t verbatim = integer || point ? NumberText::VerbatimLength(p, point, end) : 0;
+        value.flags = uint8_t((integer ? JsonNode::kInteger : 0) | (verbatim ? JsonNode::kVerbatim : 0));
+        value.size = uint32_t(verbatim ? verbatim : size_t(end - p));
         return end;
     }
     const char* end;

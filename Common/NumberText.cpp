@@ -132,47 +132,54 @@ bool Decompose(std::string_view text, bool& negative, char* digits, size_t& coun
     return exp10 >= -300 && exp10 <= 300;
 }
 
-// For a plain decimal ("-"? digits "." digits) that "%.10g" writes as it
-// stands but for the zeros that end its fraction (at most 10 significant
-// digits, not below 0.0001, which "%g" writes with an exponent): the length
-// of what it writes, the point dropped too when no fraction is left. 0 for
-// any other number.
-size_t ShortDecimalLength(std::string_view text)
+// The decimal point of a plain number ("-"? digits ("." digits)?) that
+// ScanNumber would accept, null for an integer; `plain` false when the
+// text is no such number (an exponent, say).
+const char* PlainPoint(std::string_view text, bool& plain)
 {
     size_t i = text.size() && text[0] == '-' ? 1 : 0;
     const size_t intStart = i;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
         ++i;
-    const size_t intDigits = i - intStart;
-    if (intDigits == 0 || i == text.size() || text[i] != '.' || (intDigits > 1 && text[intStart] == '0'))
-        return 0;
+    plain = i > intStart && (i == intStart + 1 || text[intStart] != '0');
+    if (!plain || i == text.size())
+        return nullptr;
     const size_t point = i++;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
         ++i;
-    if (i != text.size() || i == point + 1)
-        return 0;
-    size_t end = text.size();
-    while (text[end - 1] == '0')
-        --end;
-    const size_t fraction = end > point ? end - point - 1 : 0;
-    const size_t length = fraction ? end : point;
-    if (text[intStart] != '0')
-        return intDigits + fraction <= 10 ? length : 0;
-    // "0.000ddd": the leading zeros of the fraction are not significant.
-    size_t zeros = 0;
-    while (zeros < fraction && text[point + 1 + zeros] == '0')
-        ++zeros;
-    return zeros == fraction || (zeros <= 3 && fraction - zeros <= 10) ? length : 0;
+    plain = text[point] == '.' && i == text.size() && i > point + 1;
+    return text.data() + point;
 }
 
 }  // namespace
+
+size_t NumberText::VerbatimLength(const char* begin, const char* point, const char* end)
+{
+    if (!point)
+        return end - begin == 2 && begin[0] == '-' && begin[1] == '0' ? 0 : size_t(end - begin);
+    const char* digits = begin + (*begin == '-');
+    const char* last = end;
+    while (last[-1] == '0')
+        --last;
+    const size_t fraction = last > point ? size_t(last - point - 1) : 0;
+    const size_t length = size_t((fraction ? last : point) - begin);
+    if (*digits != '0')
+        return size_t(point - digits) + fraction <= 10 ? length : 0;
+    // "0.000ddd": the leading zeros of the fraction are not significant.
+    size_t zeros = 0;
+    while (zeros < fraction && point[1 + zeros] == '0')
+        ++zeros;
+    return zeros == fraction || (zeros <= 3 && fraction - zeros <= 10) ? length : 0;
+}
 
 char* NumberText::Write(char* out, std::string_view text, bool integer)
 {
     // The common forms are copied as they stand, inline: they are short.
     if (integer)
         return text == "-0" ? Put(out, "0") : CopyBytes(out, text.data(), text.size());
-    if (const size_t length = ShortDecimalLength(text))
+    bool plain = false;
+    const char* point = PlainPoint(text, plain);
+    if (const size_t length = plain && point ? VerbatimLength(text.data(), point, text.data() + text.size()) : 0)
         return CopyBytes(out, text.data(), length);
     bool negative = false;
     char digits[10];

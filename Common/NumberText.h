@@ -17,6 +17,13 @@ inline size_t MaxLength(size_t size)
 {
     return size > 32 ? size : 32;
 }
+// The length of the text form when it is the start of the number's own
+// text [begin, end), which is "-"? digits ("." digits)? as a JSON reader
+// accepts it, `point` its decimal point (null for an integer): all of an
+// integer but "-0"; a decimal of at most 10 significant digits, not below
+// 0.0001, less the zeros ending its fraction (and the point, when none of
+// it is left). 0 when the text form must be made.
+size_t VerbatimLength(const char* begin, const char* point, const char* end);
 // Writes the text form at `out`; returns the end of what was written.
 char* Write(char* out, std::string_view text, bool integer);
 void Append(std::string& out, std::string_view text, bool integer);
