@@ -270,6 +270,21 @@ bool Flattener::Record(Array& array, JsonReader& reader)
     return true;
 }
 
+// WriteCell(out, ScalarCell(value)), with the common kinds of value tested
+// first and written inline.
+[[gnu::always_inline]] inline char* Flattener::WriteValue(char* out, const JsonNode& value)
+{
+    if (value.type == JsonType::String && (value.flags & JsonNode::kPlain) && !m_stripTags) {
+        *out++ = '"';
+        out = CopyBytes(out, value.text, value.size);
+        *out++ = '"';
+        return out;
+    }
+    if (value.type == JsonType::Number && (value.flags & JsonNode::kVerbatim))
+        return CopyBytes(out, value.text, value.size);
+    return WriteCell(out, ScalarCell(value));
+}
+
 // The line of a record of the top-level sequence whose values are plain
 // and come in the order of their columns (the sequence's own row has no
 // cells): written straight from the values, as Emit would write its row.
@@ -288,7 +303,7 @@ void Flattener::EmitFlat(Array& array, const JsonNode* values, size_t room)
         if (c == size_t(array.column))
             out = WriteCell(out, number);
         else if (next < columns.size() && size_t(columns[next]) == c)
-            out = WriteCell(out, ScalarCell(values[next++]));
+            out = WriteValue(out, values[next++]);
     }
     *out++ = '\n';
     m_spool.EndRow(out, uint32_t(cells));

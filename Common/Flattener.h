@@ -127,6 +127,7 @@ private:
     void CellsText(const Row& row, size_t count, std::string& text);
     size_t MaxLength(const Cell& cell) const;
     char* WriteCell(char* out, const Cell& cell);
+    char* WriteValue(char* out, const JsonNode& value);
 
     CSVStore& m_store;
     RowSpool& m_spool;
