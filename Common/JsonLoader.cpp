@@ -31,6 +31,8 @@ constexpr size_t kCutWindow = 4 << 20;
 constexpr size_t kPartsAhead = 4;
 // Blanks before a cut are looked through back this far, at most.
 constexpr size_t kCutLookBack = 256;
+// Parts longer than this are not read into a buffer.
+constexpr size_t kPartCopyMost = 16 << 20;
 // Bytes read past the end of a part, for the reader to see the cut.
 constexpr size_t kPartMargin = 4096;
 
@@ -279,7 +281,9 @@ struct JsonLoader::TextBuffer {
 // Reads part `i`, the stretch from cuts[i] to the next cut (to the end of
 // the sequence for the last one). Of a file, all but the last part is read
 // into `buffer` rather than through the mapping (cheaper than mapping its
-// pages), with a little more for the reader to find the cut.
+// pages), with a little more for the reader to find the cut; but a part
+// that holds a huge element, and so is long, is read through the mapping,
+// whose pages are given back.
 void JsonLoader::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& buffer)
 {
     const char* begin = sequence.cuts[i];
@@ -288,8 +292,8 @@ void JsonLoader::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& 
     part.text = begin;
     const char* from = m_data;
     const char* to = m_data + m_size;
-    if (m_file && end) {
-        const size_t size = std::min(size_t(end - begin) + kPartMargin, size_t(to - begin));
+    const size_t size = end ? std::min(size_t(end - begin) + kPartMargin, size_t(to - begin)) : 0;
+    if (m_file && end && size <= kPartCopyMost) {
         char* copy = buffer.Get(std::max(size, sequence.longest));
         if (m_file->Copy(begin, size, copy)) {
             part.text = copy;
@@ -333,7 +337,7 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
         parts.push_back(std::make_unique<Part>(rowMemory));
     size_t longest = 0;
     for (size_t i = 0; i + 1 < cuts.size(); ++i)
-        longest = std::max(longest, size_t(cuts[i + 1] - cuts[i]) + kPartMargin);
+        longest = std::max(longest, std::min(size_t(cuts[i + 1] - cuts[i]) + kPartMargin, kPartCopyMost));
     Sequence sequence{cuts, next, inArray, flattener.StripTags(), longest};
     PartSchedule schedule(cuts.size(), parts.size());
     std::thread worker([&] {
