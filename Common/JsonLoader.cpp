@@ -251,6 +251,10 @@ struct JsonLoader::Part {
     Stretch stretch;
     const char* begin = nullptr;  // the stretch in the input
     const char* text = nullptr;   // the same where the reader reads it
+    // The reader came to the end of the text read for the part before the
+    // end of the input: what it made of the last element, taken as the
+    // end of the input, is not to be trusted.
+    bool overran = false;
 };
 
 // What all parts of one sequence are read with.
@@ -311,6 +315,7 @@ void JsonLoader::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& 
     part.array = part.flattener->BeginArray(Flattener::kRootPath, part.top);
     part.stretch = Stretch{end ? part.text + (end - begin) : nullptr};
     Stream(*part.reader, Until(sequence.next, part.stretch), *part.flattener, part.array, false, &sequence.cancel);
+    part.overran = part.text != begin && to < part.text + (m_data + m_size - begin) && part.reader->Cursor() >= to;
     if (m_file && part.text == begin)
         m_file->Release(begin, part.reader->Cursor());
 }
@@ -354,7 +359,7 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
         m_file->Release(begin, reader.Cursor());
     for (size_t i; last.reached && (i = schedule.NextToJoin(read)) != PartSchedule::kNone; schedule.Joined()) {
         Part& part = *parts[i % parts.size()];
-        if (part.reader->HasErrors() || !flattener.Join(*part.flattener, array.count))
+        if (part.overran || part.reader->HasErrors() || !flattener.Join(*part.flattener, array.count))
             break;
         array.count += part.array.count;
         if (part.text == part.begin)

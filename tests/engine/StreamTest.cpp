@@ -243,7 +243,7 @@ TEST(Parts, CutsThatAreNoElementBoundary)
 {
     // Every element holds objects that start like the elements themselves,
     // some longer than a part.
-    for (int kids : {5, 50}) {
+    for (int kids : {5, 50, 600}) {
         ExpectSameAsInOrder(Sequence(300, [kids](int i) {
             std::string list;
             for (int k = 0; k < kids; ++k)
@@ -251,6 +251,15 @@ TEST(Parts, CutsThatAreNoElementBoundary)
             return "{\"id\":" + std::to_string(i) + ",\"kids\":[" + list + "]}";
         }, "compact"), 0);
     }
+    // Now and then an element far longer than a part: the part it starts in
+    // runs past the text read for it, and must not take the end of that
+    // text for the end of the input.
+    ExpectSameAsInOrder(Sequence(400, [](int i) {
+        std::string list;
+        for (int k = 0; k < (i % 60 == 45 ? 300 : 1); ++k)
+            list += std::string(k ? "," : "") + "{\"id\":" + std::to_string(k) + ",\"v\":1234567}";
+        return "{\"id\":" + std::to_string(i) + ",\"kids\":[" + list + "]}";
+    }, "compact"), 1);
 }
 
 TEST(Parts, FaultsAreReportedAsInOrder)
