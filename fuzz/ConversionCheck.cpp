@@ -5,7 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <wx/log.h>
 
@@ -123,10 +127,32 @@ struct Outcome {
     std::string failure;
 };
 
-Outcome Convert(CSVStore& store, std::string_view document, bool stripTags, bool simpleHeaders)
+// Loads `document` from memory, or from a file that holds it (which is read
+// as the programs read their input: mapped, and in parts into buffers).
+bool Load(CSVStore& store, std::string_view document, bool stripTags, bool fromFile)
+{
+    if (!fromFile)
+        return store.LoadJSONText(document, stripTags, "fuzz.json");
+    // A file in memory: no disk, nothing left behind.
+    const int fd = memfd_create("fuzz.json", MFD_CLOEXEC);
+    if (fd < 0)
+        return store.LoadJSONText(document, stripTags, "fuzz.json");
+    bool written = true;
+    for (size_t done = 0; written && done < document.size();) {
+        const ssize_t n = write(fd, document.data() + done, document.size() - done);
+        written = n > 0;
+        done += written ? size_t(n) : 0;
+    }
+    const bool loaded = written ? store.LoadJSONFile("/proc/self/fd/" + std::to_string(fd), stripTags)
+                                : store.LoadJSONText(document, stripTags, "fuzz.json");
+    close(fd);
+    return loaded;
+}
+
+Outcome Convert(CSVStore& store, std::string_view document, bool stripTags, bool simpleHeaders, bool fromFile)
 {
     Outcome outcome;
-    outcome.loaded = store.LoadJSONText(document, stripTags, "fuzz.json");
+    outcome.loaded = Load(store, document, stripTags, fromFile);
     outcome.hasData = store.m_hasData;
     if (!outcome.loaded) {
         if (store.m_hasData || store.RowCount() || !store.Headers().empty())
@@ -195,18 +221,18 @@ std::string CheckConversion(std::string_view input, CSVStore& store)
     const std::string_view document(buffer.get(), size);
 
     wxLogNull quiet;
-    const Outcome first = Convert(store, document, stripTags, simpleHeaders);
+    const Outcome first = Convert(store, document, stripTags, simpleHeaders, false);
     if (!first.failure.empty())
         return first.failure;
 
-    // Once more, a sequence now cut into parts of a few bytes that are read
-    // at once: nothing of the earlier load may survive into this one, and
-    // the parts must join to the same table.
+    // Once more, from a file, a sequence now cut into parts of a few bytes
+    // that are read at once: nothing of the earlier load may survive into
+    // this one, and the parts must join to the same table.
     const size_t cutInput = JsonLoader::s_cutInput;
     const size_t partInput = JsonLoader::s_partInput;
     JsonLoader::s_cutInput = 0;
     JsonLoader::s_partInput = 1 + size % 64;
-    const Outcome again = Convert(store, document, stripTags, simpleHeaders);
+    const Outcome again = Convert(store, document, stripTags, simpleHeaders, true);
     JsonLoader::s_cutInput = cutInput;
     JsonLoader::s_partInput = partInput;
     if (!again.failure.empty())
@@ -226,9 +252,9 @@ std::string CheckLargeDocument(std::string_view input)
 
     wxLogNull quiet;
     CSVStore store;
-    const Outcome small = Convert(store, document, stripTags, simpleHeaders);
+    const Outcome small = Convert(store, document, stripTags, simpleHeaders, false);
     document.append(kLargeDocument, ' ');
-    const Outcome large = Convert(store, document, stripTags, simpleHeaders);
+    const Outcome large = Convert(store, document, stripTags, simpleHeaders, false);
     if (!large.failure.empty())
         return "large document: " + large.failure;
     if (large.loaded != small.loaded || large.hasData != small.hasData || large.csv != small.csv)
