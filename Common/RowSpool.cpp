@@ -98,6 +98,7 @@ void RowSpool::Clear()
         close(m_fd);
     m_fd = -1;
     m_inTarget = false;
+    m_broken = false;
     m_fileStart = 0;
     m_fileBytes = 0;
     m_used = 0;
@@ -144,7 +145,7 @@ bool RowSpool::Spill()
 
 bool RowSpool::WriteOut()
 {
-    return m_used == 0 || Spill();
+    return !m_broken && (m_used == 0 || Spill());
 }
 
 uint32_t RowSpool::NarrowestRun() const
@@ -280,7 +281,8 @@ void RowSpool::AppendRewritten(RowSpool& part, uint64_t numberOffset)
     uint64_t offset = 0;
     for (const Run& run : part.m_runs) {
         const uint64_t before = Bytes();
-        part.RewriteRange(sink, offset, run.bytes, std::string(), numberOffset);
+        if (!part.RewriteRange(sink, offset, run.bytes, std::string(), numberOffset))
+            m_broken = true;  // its file could not be read back
         AddRun(run.cells, Bytes() - before, run.rows);
         offset += run.bytes;
     }
@@ -288,6 +290,8 @@ void RowSpool::AppendRewritten(RowSpool& part, uint64_t numberOffset)
 
 bool RowSpool::CopyTo(ByteSink& sink, uint32_t columns)
 {
+    if (m_broken)
+        return false;
     uint64_t offset = 0;
     for (const Run& run : m_runs) {
         const bool ok = run.cells >= columns ? CopyRange(sink, offset, run.bytes)

@@ -60,6 +60,7 @@ public:
     // Adds the lines of a later stretch of the same sequence, read on its
     // own: its element numbers (each line's first cell) started again at 1,
     // so they are written here raised by `numberOffset`. Clears `part`.
+    // Should its lines not be readable, writing ours fails from then on.
     void Append(RowSpool& part, uint64_t numberOffset);
 
     // Writes every line, widened to `columns` cells, to `sink`.
@@ -95,4 +96,7 @@ private:
     int m_target = -1;  // see SpillTo
     std::function<uint64_t()> m_targetStart;
     bool m_inTarget = false;
+    // Lines of a part could not be read back: the lines are not all there,
+    // and writing them fails.
+    bool m_broken = false;
 };
