@@ -278,14 +278,14 @@ void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders)
     });
 }
 
-// The planned file, when the rows went into it and the header line fits
-// its room; null otherwise. Either way the plan is used up.
 void CSVStore::DropPlan()
 {
     m_planned.reset();
     m_rows->SpillTo(-1, nullptr);
 }
 
+// The planned file, when the rows went into it and the header line fits
+// its room; null otherwise. Either way the plan is used up.
 std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName)
 {
     std::unique_ptr<AtomicFile> planned = std::move(m_planned);

@@ -1,9 +1,9 @@
 #include "JsonLoader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
