@@ -1,10 +1,11 @@
 // JsonLoader: reads a JSON text held in one buffer and feeds it to a
 // Flattener, in pieces where that keeps memory flat:
 //
-// - a top-level array is read one element at a time; a long one is cut
-//   into parts, read on two cores at once;
+// - a top-level array is read one element at a time;
 // - several top-level values one after another (JSON Lines) are read one
 //   value at a time, as the elements of one top-level array;
+// - a long sequence of either kind is cut into parts of about a megabyte,
+//   read on two cores at once and joined in order;
 // - a top-level object is first checked as a whole; a large one is then
 //   walked member by member, its large arrays element by element.
 //
