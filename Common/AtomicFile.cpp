@@ -1,7 +1,9 @@
 #include "AtomicFile.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,14 +59,43 @@ bool AtomicFile::Open(const std::string& target)
     const size_t slash = m_target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : m_target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
-    m_temp = (slash == std::string::npos ? std::string() : dir) + "." + name + ".tabulox-XXXXXX";
-    m_fd = mkostemp(m_temp.data(), O_CLOEXEC);
+    m_pattern = (slash == std::string::npos ? std::string() : dir) + "." + name + ".tabulox-XXXXXX";
+    // Unnamed until complete, where the system allows: a process that is
+    // stopped or dies while writing leaves nothing behind.
+    if (access("/proc/self/fd", X_OK) == 0)
+        m_fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        m_temp = m_pattern;
+        m_fd = mkostemp(m_temp.data(), O_CLOEXEC);
+    }
     if (m_fd < 0) {
         m_temp.clear();
         return false;
     }
     m_out = std::make_unique<FileRangeSink>(m_fd, 0);
     return true;
+}
+
+// Links the unnamed file under a temporary name beside the target.
+bool AtomicFile::Name()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // A fresh name, made free again for the link.
+        std::string temp = m_pattern;
+        const int placeholder = mkostemp(temp.data(), O_CLOEXEC);
+        if (placeholder < 0)
+            return false;
+        close(placeholder);
+        unlink(temp.c_str());
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            m_temp = temp;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 bool AtomicFile::Write(const char* data, size_t size)
@@ -94,6 +125,8 @@ bool AtomicFile::Commit()
     bool ok = Flush();
     m_out.reset();
     ok = fchmod(m_fd, mode_t(m_mode)) == 0 && ok;
+    if (ok && m_temp.empty())
+        ok = Name();
     ok = close(m_fd) == 0 && ok;
     m_fd = -1;
     if (ok)

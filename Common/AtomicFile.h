@@ -1,6 +1,7 @@
 // AtomicFile: writes a file through a temporary file in the same folder and
 // puts it in place only when everything was written, so the target is either
-// untouched or complete. The temporary file is removed on any failure.
+// untouched or complete. The temporary file has no name until it is complete
+// (where the system allows that), and is removed on any failure.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +36,11 @@ public:
 
 private:
     void Discard();
+    bool Name();
 
     std::string m_target;
-    std::string m_temp;
+    std::string m_pattern;  // of temporary names
+    std::string m_temp;     // the temporary file's name, once it has one
     int m_fd = -1;
     unsigned m_mode = 0;
     std::unique_ptr<FileRangeSink> m_out;  // the temporary file's bytes

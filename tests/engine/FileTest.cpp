@@ -191,6 +191,19 @@ std::string Records(int count, int late = -1)
     return json + "]";
 }
 
+// Opens the file without a name in `folder` this process has open (one
+// made with O_TMPFILE), or gives -1.
+int OpenUnnamedFileIn(const std::string& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.rfind(folder + "/#", 0) == 0)
+            return open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    return -1;
+}
+
 ino_t Inode(const std::string& path)
 {
     struct stat st;
@@ -226,11 +239,11 @@ TEST_F(FileTest, PlannedOutputSavesTheSameBytes)
             EXPECT_TRUE(store.LoadJSONFile(dir + "/in.json", false));
             if (c.simpleHeaders)
                 store.SimplifyHeaders();
-            // Held open, so its inode cannot be reused by another file.
-            int planned = -1;
+            // The planned file has no name yet; held open, its inode cannot
+            // be reused by another file.
             for (const std::string& name : ListFolder(dir))
-                if (name.rfind(".planned.csv.", 0) == 0)
-                    planned = open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+                EXPECT_NE(name[0], '.') << name;
+            const int planned = OpenUnnamedFileIn(dir);
             EXPECT_EQ(planned >= 0, plan);
             EXPECT_TRUE(store.SaveCSVFile(out));
             struct stat st;
