@@ -250,9 +250,11 @@ bool Flattener::Record(Array& array, JsonReader& reader)
         const RecordShape::Member& m = m_shape.members[size_t(~cell)];
         at = m_recordArrays[next++];
         const uint32_t elements = values[at++].size;
-        for (uint32_t e = 1; e <= elements; ++e) {
-            Row& copy = m_rowPool[1];
+        // Every element sets the same cells: one copy of the row serves all.
+        Row& copy = m_rowPool[1];
+        if (elements)
             copy.assign(row.begin(), row.end());
+        for (uint32_t e = 1; e <= elements; ++e) {
             copy[size_t(m.column)].kind = Cell::Index;
             copy[size_t(m.column)].index = e;
             for (const int column : m.cells)
