@@ -241,7 +241,8 @@ inline const char* SkipDigits(const char* p, const char* end)
     return p;
 }
 
-const char* ScanNumber(const char* p, const char* end, bool& integer, const char** point = nullptr)
+[[gnu::always_inline]] inline const char* ScanNumber(const char* p, const char* end, bool& integer,
+                                                 const char** point = nullptr)
 {
     integer = true;
     if (p < end && *p == '-')
