@@ -284,6 +284,10 @@ bool Flattener::Record(Array& array, JsonReader& reader)
     }
     if (value.type == JsonType::Number && (value.flags & JsonNode::kVerbatim))
         return CopyBytes(out, value.text, value.size);
+    if (value.type == JsonType::Bool)
+        return (value.flags & JsonNode::kTrue) ? CopyBytes(out, "true", 4) : CopyBytes(out, "false", 5);
+    if (value.type == JsonType::Null)
+        return CopyBytes(out, "null", 4);
     return WriteCell(out, ScalarCell(value));
 }
 
