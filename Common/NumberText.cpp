@@ -153,25 +153,6 @@ const char* PlainPoint(std::string_view text, bool& plain)
 
 }  // namespace
 
-size_t NumberText::VerbatimLength(const char* begin, const char* point, const char* end)
-{
-    if (!point)
-        return end - begin == 2 && begin[0] == '-' && begin[1] == '0' ? 0 : size_t(end - begin);
-    const char* digits = begin + (*begin == '-');
-    const char* last = end;
-    while (last[-1] == '0')
-        --last;
-    const size_t fraction = last > point ? size_t(last - point - 1) : 0;
-    const size_t length = size_t((fraction ? last : point) - begin);
-    if (*digits != '0')
-        return size_t(point - digits) + fraction <= 10 ? length : 0;
-    // "0.000ddd": the leading zeros of the fraction are not significant.
-    size_t zeros = 0;
-    while (zeros < fraction && point[1 + zeros] == '0')
-        ++zeros;
-    return zeros == fraction || (zeros <= 3 && fraction - zeros <= 10) ? length : 0;
-}
-
 char* NumberText::Write(char* out, std::string_view text, bool integer)
 {
     // The common forms are copied as they stand, inline: they are short.

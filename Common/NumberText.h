@@ -7,6 +7,7 @@
 // double is written as it stands.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,27 @@ inline size_t MaxLength(size_t size)
 // accepts it, `point` its decimal point (null for an integer): all of an
 // integer but "-0"; a decimal of at most 10 significant digits, not below
 // 0.0001, less the zeros ending its fraction (and the point, when none of
-// it is left). 0 when the text form must be made.
-size_t VerbatimLength(const char* begin, const char* point, const char* end);
+// it is left). 0 when the text form must be made. Inline: the reader asks
+// it for every number it reads.
+inline size_t VerbatimLength(const char* begin, const char* point, const char* end)
+{
+    if (!point)
+        return end - begin == 2 && begin[0] == '-' && begin[1] == '0' ? 0 : size_t(end - begin);
+    const char* digits = begin + (*begin == '-');
+    const char* last = end;
+    while (last[-1] == '0')
+        --last;
+    const size_t fraction = last > point ? size_t(last - point - 1) : 0;
+    const size_t length = size_t((fraction ? last : point) - begin);
+    if (*digits != '0')
+        return size_t(point - digits) + fraction <= 10 ? length : 0;
+    // "0.000ddd": the leading zeros of the fraction are not significant.
+    size_t zeros = 0;
+    while (zeros < fraction && point[1 + zeros] == '0')
+        ++zeros;
+    return zeros == fraction || (zeros <= 3 && fraction - zeros <= 10) ? length : 0;
+}
+
 // Writes the text form at `out`; returns the end of what was written.
 char* Write(char* out, std::string_view text, bool integer);
 void Append(std::string& out, std::string_view text, bool integer);
