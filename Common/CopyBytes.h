@@ -11,7 +11,14 @@
 [[gnu::always_inline]] inline char* CopyBytes(char* out, const char* from, size_t n)
 {
     // Two loads that overlap in the middle cover every length in a range.
-    if (n >= 8 && n <= 16) {
+    if (n > 16 && n <= 32) {
+        char head[16];
+        char tail[16];
+        std::memcpy(head, from, 16);
+        std::memcpy(tail, from + n - 16, 16);
+        std::memcpy(out, head, 16);
+        std::memcpy(out + n - 16, tail, 16);
+    } else if (n >= 8 && n <= 16) {
         uint64_t head;
         uint64_t tail;
         std::memcpy(&head, from, 8);
