@@ -302,8 +302,17 @@ void Flattener::EmitFlat(Array& array, const JsonNode* values, size_t room)
     number.kind = Cell::Index;
     number.index = ++array.count;
     char* out = m_spool.Reserve(room);
-    size_t next = 0;
-    for (size_t c = 0; c < cells; ++c) {
+    size_t c = 0;
+    if (array.column == 0 && !columns.empty() && size_t(columns.back()) == columns.size()) {
+        // The values fill the columns right after the number, one each.
+        out = WriteCell(out, number);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            *out++ = ',';
+            out = WriteValue(out, values[i]);
+        }
+        c = columns.size() + 1;
+    }
+    for (size_t next = 0; c < cells; ++c) {
         if (c)
             *out++ = ',';
         if (c == size_t(array.column))
