@@ -250,6 +250,14 @@ bool Flattener::Record(Array& array, JsonReader& reader)
         const RecordShape::Member& m = m_shape.members[size_t(~cell)];
         at = m_recordArrays[next++];
         const uint32_t elements = values[at++].size;
+        if (m_shape.denseArray && array.path == kRootPath && room && shared == size_t(m.column)) {
+            if (elements && !emitted)
+                CellsText(row, shared, m_sharedText);
+            for (uint32_t e = 1; e <= elements; ++e, at += m.cells.size())
+                EmitElement(e, values + at, m.cells.size(), room + m_sharedText.size());
+            emitted = emitted || elements;
+            continue;
+        }
         // Every element sets the same cells: one copy of the row serves all.
         Row& copy = m_rowPool[1];
         if (elements)
@@ -324,6 +332,31 @@ void Flattener::EmitFlat(Array& array, const JsonNode* values, size_t room)
     m_spool.EndRow(out, uint32_t(cells));
 }
 
+// The line of element `index` of a record's one array whose values fill
+// the columns right after its number, which follows the record's shared
+// cells (in m_sharedText): written straight from the values, as Emit would
+// write its row.
+void Flattener::EmitElement(uint64_t index, const JsonNode* values, size_t count, size_t room)
+{
+    const size_t cells = m_store.m_headers.size();
+    Cell number;
+    number.kind = Cell::Index;
+    number.index = index;
+    char* out = m_spool.Reserve(room);
+    std::memcpy(out, m_sharedText.data(), m_sharedText.size());
+    out += m_sharedText.size();
+    *out++ = ',';
+    out = WriteCell(out, number);
+    for (size_t i = 0; i < count; ++i) {
+        *out++ = ',';
+        out = WriteValue(out, values[i]);
+    }
+    for (size_t c = m_shape.sharedCells + 1 + count; c < cells; ++c)
+        *out++ = ',';
+    *out++ = '\n';
+    m_spool.EndRow(out, uint32_t(cells));
+}
+
 // Lists the columns of the plain values of members [first, first + count)
 // in the order the reader gives them.
 void Flattener::ListShapeCells(uint32_t first, uint32_t count, std::vector<int>& cells)
@@ -367,13 +400,28 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
             m_shape.flat = false;
     }
     m_shape.sharedCells = UINT32_MAX;
+    int arrays = 0;
     for (const int cell : m_shape.cells) {
         if (cell >= 0)
             continue;
+        ++arrays;
         const RecordShape::Member& m = m_shape.members[size_t(~cell)];
         m_shape.sharedCells = std::min(m_shape.sharedCells, uint32_t(m.column));
         for (const int column : m.cells)
             m_shape.sharedCells = std::min(m_shape.sharedCells, uint32_t(column));
+    }
+    // One array, its number right after the record's plain values and its
+    // elements' values in the columns after that, one each.
+    m_shape.denseArray = arrays == 1 && m_shape.sharedCells >= 1;
+    for (const int cell : m_shape.cells) {
+        if (cell >= 0) {
+            m_shape.denseArray = m_shape.denseArray && uint32_t(cell) < m_shape.sharedCells;
+            continue;
+        }
+        const RecordShape::Member& m = m_shape.members[size_t(~cell)];
+        m_shape.denseArray = m_shape.denseArray && uint32_t(m.column) == m_shape.sharedCells;
+        for (size_t i = 0; i < m.cells.size(); ++i)
+            m_shape.denseArray = m_shape.denseArray && m.cells[i] == m.column + 1 + int(i);
     }
 }
 

@@ -42,6 +42,9 @@ struct RecordShape {
     uint32_t sharedCells = 0;
     // No arrays, and the plain values come in the order of their columns.
     bool flat = false;
+    // One array, whose element number and values fill the columns right
+    // after all of the record's plain values (see Flattener::EmitElement).
+    bool denseArray = false;
 
     bool Empty() const { return rootCount == 0; }
     void Clear()
@@ -50,5 +53,6 @@ struct RecordShape {
         rootCount = 0;
         cells.clear();
         flat = false;
+        denseArray = false;
     }
 };
