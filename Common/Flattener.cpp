@@ -46,6 +46,17 @@ Cell ScalarCell(const JsonNode& n)
     }
     return c;
 }
+// An element number's text.
+char* WriteIndex(char* out, uint64_t index)
+{
+    char buf[20];
+    char* p = buf + sizeof buf;
+    do {
+        *--p = char('0' + index % 10);
+        index /= 10;
+    } while (index);
+    return CopyBytes(out, p, size_t(buf + sizeof buf - p));
+}
 }  // namespace
 
 Flattener::Flattener(CSVStore& store, RowSpool& spool, bool stripTags)
@@ -224,6 +235,12 @@ bool Flattener::Record(Array& array, JsonReader& reader)
         m_recordStrings.Clear();
         return true;
     }
+    if (m_shape.denseRecord && array.path == kRootPath && room) {
+        EmitRecord(array, values, room);
+        m_rowWritten = true;
+        m_recordStrings.Clear();
+        return true;
+    }
     Row& row = ElementRow(array);
     m_recordArrays.clear();
     size_t at = 0;
@@ -254,7 +271,7 @@ bool Flattener::Record(Array& array, JsonReader& reader)
             if (elements && !emitted)
                 CellsText(row, shared, m_sharedText);
             for (uint32_t e = 1; e <= elements; ++e, at += m.cells.size())
-                EmitElement(e, values + at, m.cells.size(), room + m_sharedText.size());
+                EmitElement(e, m_sharedText, values + at, m.cells.size(), room + m_sharedText.size());
             emitted = emitted || elements;
             continue;
         }
@@ -332,21 +349,54 @@ void Flattener::EmitFlat(Array& array, const JsonNode* values, size_t room)
     m_spool.EndRow(out, uint32_t(cells));
 }
 
+// The lines of a record of the top-level sequence laid out as
+// RecordShape::denseRecord describes: the text of the cells its lines share
+// (its number and plain values) is written once, straight from the values,
+// then one line for each element of its array, or the record's own line
+// when the array is empty. As Record would write them through rows.
+void Flattener::EmitRecord(Array& array, const JsonNode* values, size_t room)
+{
+    const size_t plain = m_shape.cells.size() - 1;
+    const RecordShape::Member& m = m_shape.members[size_t(~m_shape.cells.back())];
+    // The text grows to the largest room needed and stays: no filling each time.
+    if (m_sharedText.size() < room)
+        m_sharedText.resize(room);
+    char* const start = m_sharedText.data();
+    char* out = WriteIndex(start, ++array.count);
+    for (size_t i = 0; i < plain; ++i) {
+        *out++ = ',';
+        out = WriteValue(out, values[i]);
+    }
+    const std::string_view shared(start, size_t(out - start));
+    const uint32_t elements = values[plain].size;
+    const JsonNode* element = values + plain + 1;
+    for (uint32_t e = 1; e <= elements; ++e, element += m.cells.size())
+        EmitElement(e, shared, element, m.cells.size(), room + shared.size());
+    if (elements)
+        return;
+    const size_t cells = m_store.m_headers.size();
+    char* line = m_spool.Reserve(room);
+    std::memcpy(line, shared.data(), shared.size());
+    line += shared.size();
+    for (size_t c = plain + 1; c < cells; ++c)
+        *line++ = ',';
+    *line++ = '\n';
+    m_spool.EndRow(line, uint32_t(cells));
+}
+
 // The line of element `index` of a record's one array whose values fill
 // the columns right after its number, which follows the record's shared
-// cells (in m_sharedText): written straight from the values, as Emit would
-// write its row.
-void Flattener::EmitElement(uint64_t index, const JsonNode* values, size_t count, size_t room)
+// cells (their text in `shared`): written straight from the values, as Emit
+// would write its row.
+void Flattener::EmitElement(uint64_t index, std::string_view shared, const JsonNode* values, size_t count,
+                            size_t room)
 {
     const size_t cells = m_store.m_headers.size();
-    Cell number;
-    number.kind = Cell::Index;
-    number.index = index;
     char* out = m_spool.Reserve(room);
-    std::memcpy(out, m_sharedText.data(), m_sharedText.size());
-    out += m_sharedText.size();
+    std::memcpy(out, shared.data(), shared.size());
+    out += shared.size();
     *out++ = ',';
-    out = WriteCell(out, number);
+    out = WriteIndex(out, index);
     for (size_t i = 0; i < count; ++i) {
         *out++ = ',';
         out = WriteValue(out, values[i]);
@@ -423,6 +473,11 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
         for (size_t i = 0; i < m.cells.size(); ++i)
             m_shape.denseArray = m_shape.denseArray && m.cells[i] == m.column + 1 + int(i);
     }
+    const std::vector<int>& cells = m_shape.cells;
+    m_shape.denseRecord = m_shape.denseArray && array.column == 0 && cells.back() < 0 &&
+                          m_shape.sharedCells == cells.size();
+    for (size_t i = 0; i + 1 < cells.size(); ++i)
+        m_shape.denseRecord = m_shape.denseRecord && cells[i] == int(i) + 1;
 }
 
 // Adds the members of the object at `node` to the shape, at consecutive
@@ -564,16 +619,8 @@ char* Flattener::WriteCell(char* out, const Cell& cell)
             return ksFileCommon::QuoteCSVString(ksFileCommon::StripHTMLTags(text), out);
         return ksFileCommon::QuoteCSVString(text, out);
     }
-    case Cell::Index: {
-        char buf[20];
-        char* p = buf + sizeof buf;
-        uint64_t v = cell.index;
-        do {
-            *--p = char('0' + v % 10);
-            v /= 10;
-        } while (v);
-        return CopyBytes(out, p, size_t(buf + sizeof buf - p));
-    }
+    case Cell::Index:
+        return WriteIndex(out, cell.index);
     }
     return out;
 }

@@ -123,7 +123,8 @@ private:
     // the line.
     void Emit(const Row& row, size_t from = 0, std::string_view prefix = {}, size_t room = 0);
     void EmitFlat(Array& array, const JsonNode* values, size_t room);
-    void EmitElement(uint64_t index, const JsonNode* values, size_t count, size_t room);
+    void EmitRecord(Array& array, const JsonNode* values, size_t room);
+    void EmitElement(uint64_t index, std::string_view shared, const JsonNode* values, size_t count, size_t room);
     char* WriteCells(char* out, const Row& row, size_t from, size_t to);
     void CellsText(const Row& row, size_t count, std::string& text);
     size_t MaxLength(const Cell& cell) const;

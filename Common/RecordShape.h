@@ -45,6 +45,9 @@ struct RecordShape {
     // One array, whose element number and values fill the columns right
     // after all of the record's plain values (see Flattener::EmitElement).
     bool denseArray = false;
+    // Dense array, last in the text, and the record's plain values fill the
+    // columns right after its number, in order (see Flattener::EmitRecord).
+    bool denseRecord = false;
 
     bool Empty() const { return rootCount == 0; }
     void Clear()
@@ -54,5 +57,6 @@ struct RecordShape {
         cells.clear();
         flat = false;
         denseArray = false;
+        denseRecord = false;
     }
 };
