@@ -505,7 +505,7 @@ int64_t Flattener::LearnMembers(const JsonDocument& doc, uint32_t node, int path
         RecordShape::Member m;
         m.name = std::string(name.Text());
         m.quoted = '"' + m.name + '"';
-        m.compact = (i > first ? "," : "") + m.quoted + ':';
+        m.SetCompact((i > first ? "," : "") + m.quoted + ':');
         if (value.type == JsonType::Object) {
             m.kind = RecordShape::Member::Object;
             m.count = value.size;

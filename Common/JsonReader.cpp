@@ -308,6 +308,24 @@ template <typename Word>
     return n == 0 || *a == *b;
 }
 
+// Whether the member's compact glue (see RecordShape::Member) stands at p,
+// with more text after it.
+[[gnu::always_inline]] inline bool AtCompact(const char* p, const char* end, const RecordShape::Member& member)
+{
+    const size_t n = member.compact.size();
+    if (n > 16 || end - p <= 16)
+        return size_t(end - p) > n && SameBytes(p, member.compact.data(), n);
+    uint64_t head;
+    std::memcpy(&head, p, 8);
+    if ((head & member.compactMask) != member.compactHead)
+        return false;
+    if (n <= 8)
+        return true;
+    uint64_t tail;
+    std::memcpy(&tail, p + n - 8, 8);
+    return tail == member.compactTail;
+}
+
 // Compact JSON mostly has no blank to skip: one comparison then.
 [[gnu::always_inline]] inline const char* SkipSpaces(const char* p, const char* end)
 {
@@ -745,7 +763,9 @@ void JsonReader::ParseScalar(JsonDocument* doc)
 // The end of the plain value (string, number, true, false, null) at p, its
 // node in `value`; null for anything else, and for anything the full
 // parser would have to report or repair.
-const char* JsonReader::ParseRecordValue(const char* p, JsonNode& value, StringArena& arena) const
+// Inline in the member loop: a call for each value cost a tenth of the time.
+[[gnu::always_inline]] inline const char* JsonReader::ParseRecordValue(const char* p, JsonNode& value,
+                                                                       StringArena& arena) const
 {
     const char c = *p;
     if (c == '"') {
@@ -830,9 +850,8 @@ const char* JsonReader::ParseRecordObject(const char* p, const RecordShape& shap
     ++p;
     for (uint32_t i = 0; i < count; ++i) {
         const RecordShape::Member& member = shape.members[first + i];
-        const std::string& compact = member.compact;
-        if (size_t(m_end - p) > compact.size() && SameBytes(p, compact.data(), compact.size())) {
-            p += compact.size();
+        if (AtCompact(p, m_end, member)) {
+            p += member.compact.size();
         } else {
             p = SkipSpaces(p, m_end);
             if (i) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct RecordShape {
         // opening brace) to this member's value: ',' but for the first
         // member, the quoted name, ':'. Read in one comparison.
         std::string compact;
+        // The compact text as words, for a match in one or two comparisons:
+        // its first 8 bytes (fewer under the mask when it is shorter), and
+        // its last 8 when it is longer.
+        uint64_t compactHead = 0;
+        uint64_t compactMask = 0;
+        uint64_t compactTail = 0;
         Kind kind = Plain;
         // Object: its members; Array: the members of each element.
         uint32_t first = 0;
@@ -31,6 +38,18 @@ struct RecordShape {
         uint32_t values = 0;
         // Array: the column of each of an element's plain values, in order.
         std::vector<int> cells;
+
+        void SetCompact(std::string text)
+        {
+            compact = std::move(text);
+            const size_t n = compact.size();
+            const size_t head = n < 8 ? n : 8;
+            compactHead = compactMask = compactTail = 0;
+            std::memcpy(&compactHead, compact.data(), head);
+            std::memset(&compactMask, 0xFF, head);
+            if (n > 8)
+                std::memcpy(&compactTail, compact.data() + n - 8, 8);
+        }
     };
     // The element's own members come first.
     std::vector<Member> members;
