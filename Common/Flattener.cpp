@@ -434,6 +434,8 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
     m_shape.Clear();
     if (m_depth || doc.nodes[node].type != JsonType::Object)
         return;
+    // Tags are stripped from the decoded text, which is quoted after.
+    m_shape.csvStrings = !m_stripTags;
     m_shapeVisit = ++m_visit;
     uint32_t values = 0;
     if (LearnMembers(doc, node, ElementPath(array.path), true, 0, values) < 0 || m_shape.members.empty()) {

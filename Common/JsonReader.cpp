@@ -155,10 +155,36 @@ inline const char* SkipPlain(const char* p, const char* end)
     return p;
 }
 
+// Whether the string body at p goes on with a line feed, raw or escaped.
+bool LineFeedAt(const char* p, const char* end)
+{
+    if (p < end && *p == '\n')
+        return true;
+    if (end - p < 2 || p[0] != '\\')
+        return false;
+    return p[1] == 'n' || (p[1] == 'u' && end - p >= 6 && ReadHex4(p + 2) == '\n');
+}
+
+// Writes the decoded character `c` (a quote or a carriage return) as a CSV
+// cell's text has it: a quote doubled, a CR before a line feed left out.
+char* PutCsvSpecial(char* out, char c, const char* next, const char* end)
+{
+    if (c == '"') {
+        *out++ = '"';
+        *out++ = '"';
+    } else if (!LineFeedAt(next, end)) {
+        *out++ = c;
+    }
+    return out;
+}
+
 // Writes the decoded form of a string body that holds escapes or invalid
 // UTF-8; returns the end of the written text. `out` has room for 3 bytes
-// per input byte.
-char* DecodeString(const char* p, const char* end, char* out)
+// per input byte. With `Csv`, the text is written as it stands between the
+// quotes of a CSV cell (see ksFileCommon::QuoteCSVString). Kept out of
+// line: inlined, it crowds the registers of the record loop.
+template <bool Csv = false>
+[[gnu::noinline]] char* DecodeString(const char* p, const char* end, char* out)
 {
     while (p < end) {
         const char* run = SkipPlain(p, end);
@@ -170,6 +196,10 @@ char* DecodeString(const char* p, const char* end, char* out)
         if (*p == '\\') {
             char e = p[1];
             p += 2;
+            if (Csv && (e == '"' || e == 'r')) {
+                out = PutCsvSpecial(out, e == 'r' ? '\r' : '"', p, end);
+                continue;
+            }
             switch (e) {
             case 'b': *out++ = '\b'; break;
             case 'f': *out++ = '\f'; break;
@@ -196,13 +226,21 @@ char* DecodeString(const char* p, const char* end, char* out)
                 } else if (code >= 0xDC00 && code <= 0xDFFF) {
                     code = kReplacement;
                 }
-                out = PutUtf8(out, code);
+                if (Csv && (code == '"' || code == '\r'))
+                    out = PutCsvSpecial(out, char(code), p, end);
+                else
+                    out = PutUtf8(out, code);
                 break;
             }
             default:  // '"', '\\', '/', or an invalid escape kept as written
                 *out++ = e;
                 break;
             }
+            continue;
+        }
+        if (Csv && *p == '\r') {
+            out = PutCsvSpecial(out, '\r', p + 1, end);
+            ++p;
             continue;
         }
         size_t bad = 0;
@@ -765,7 +803,7 @@ void JsonReader::ParseScalar(JsonDocument* doc)
 // parser would have to report or repair.
 // Inline in the member loop: a call for each value cost a tenth of the time.
 [[gnu::always_inline]] inline const char* JsonReader::ParseRecordValue(const char* p, JsonNode& value,
-                                                                       StringArena& arena) const
+                                                                       StringArena& arena, bool csvStrings) const
 {
     const char c = *p;
     if (c == '"') {
@@ -802,11 +840,11 @@ void JsonReader::ParseScalar(JsonDocument* doc)
         value.type = JsonType::String;
         if (decode) {
             char* out = arena.Allocate(raw * 3);
-            char* stop = DecodeString(body, p, out);
+            char* stop = csvStrings ? DecodeString<true>(body, p, out) : DecodeString(body, p, out);
             arena.Trim(raw * 3 - size_t(stop - out));
             value.text = out;
             value.size = uint32_t(stop - out);
-            value.flags = 0;
+            value.flags = csvStrings ? JsonNode::kPlain : 0;
         } else {
             value.text = body;
             value.size = uint32_t(raw);
@@ -872,7 +910,7 @@ const char* JsonReader::ParseRecordObject(const char* p, const RecordShape& shap
         switch (member.kind) {
         case RecordShape::Member::Plain:
             values.emplace_back();
-            p = ParseRecordValue(p, values.back(), arena);
+            p = ParseRecordValue(p, values.back(), arena, shape.csvStrings);
             break;
         case RecordShape::Member::Object:
             p = ParseRecordObject(p, shape, member.first, member.count, values, arena);

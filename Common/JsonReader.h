@@ -53,6 +53,7 @@ public:
     // values; decoded strings go to `arena`. Anything else, or anything the
     // full parser would report or repair (a comment, a literal not in lower
     // case, bad UTF-8...), leaves the cursor where it was and returns false.
+    // Strings that needed decoding are given as RecordShape::csvStrings says.
     bool ParseRecord(const RecordShape& shape, std::vector<JsonNode>& values, StringArena& arena);
 
     // Walking a container without building it: after Open, each Next call
@@ -95,7 +96,7 @@ private:
     bool Open(JsonDocument* doc);
     void Close(JsonDocument* doc);
     void ParseScalar(JsonDocument* doc);
-    const char* ParseRecordValue(const char* p, JsonNode& value, StringArena& arena) const;
+    const char* ParseRecordValue(const char* p, JsonNode& value, StringArena& arena, bool csvStrings) const;
     const char* ParseRecordObject(const char* p, const RecordShape& shape, uint32_t first, uint32_t count,
                                   std::vector<JsonNode>& values, StringArena& arena) const;
     const char* ParseRecordArray(const char* p, const RecordShape& shape, const RecordShape::Member& member,

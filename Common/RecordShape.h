@@ -67,6 +67,9 @@ struct RecordShape {
     // Dense array, last in the text, and the record's plain values fill the
     // columns right after its number, in order (see Flattener::EmitRecord).
     bool denseRecord = false;
+    // Strings that need decoding are given in the form they take between
+    // the quotes of a CSV cell (quotes doubled, CR LF as LF), as plain.
+    bool csvStrings = false;
 
     bool Empty() const { return rootCount == 0; }
     void Clear()

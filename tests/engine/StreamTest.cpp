@@ -45,6 +45,9 @@ TEST(RecordShape, ReadsLikeTheFullParser)
         R"({"id":1,"name":"Ann","score":544.08,"ok":true,"none":null,"no":false})",
         R"({"s":"she said \"hi\", tab\there","u":"caf\u00e9 \ud83d\ude00","lone":"\ud800x"})",
         "{\"cr\":\"a\\r\\nb\",\"raw\":\"x\ry\",\"crlf\":\"p\r\nq\",\"ctl\":\"a\x01z\"}",
+        // Quotes and carriage returns, escaped or raw, in strings with escapes.
+        R"({"a":"x\ry","b":"x\r","c":"q\u0022\u000d\u000Az","d":"\r\r\n","e":"\"\""})",
+        "{\"a\":\"t\\t\r\\n\",\"b\":\"t\\t\\r\n\",\"c\":\"\\\"\r\",\"d\":\"\\u000d\r\n\\r\"}",
         "{\"utf8\":\"Zo\xC3\xAB\",\"bad\":\"a\xFF" "b\",\"cut\":\"\xE2\x82\"}",
         R"({"n":[-0,0,-1.5e3,846.50,0.00001,123456789012345678901234567890,1E400,-0.0]})",
         R"({"a":-0,"b":1e5,"c":846.50,"d":0.00001,"e":123456789012345678901234567890,"f":1E400,"g":-0.0})",
