@@ -49,6 +49,10 @@ Cell ScalarCell(const JsonNode& n)
 // An element number's text.
 char* WriteIndex(char* out, uint64_t index)
 {
+    if (index < 10) {  // most elements of a record's arrays
+        *out = char('0' + index);
+        return out + 1;
+    }
     char buf[20];
     char* p = buf + sizeof buf;
     do {
@@ -323,14 +327,12 @@ void Flattener::EmitFlat(Array& array, const JsonNode* values, size_t room)
 {
     const size_t cells = m_store.m_headers.size();
     const std::vector<int>& columns = m_shape.cells;
-    Cell number;
-    number.kind = Cell::Index;
-    number.index = ++array.count;
+    const std::string_view number = m_numbers.Text(++array.count);
     char* out = m_spool.Reserve(room);
     size_t c = 0;
     if (array.column == 0 && !columns.empty() && size_t(columns.back()) == columns.size()) {
         // The values fill the columns right after the number, one each.
-        out = WriteCell(out, number);
+        out = CopyBytes(out, number.data(), number.size());
         for (size_t i = 0; i < columns.size(); ++i) {
             *out++ = ',';
             out = WriteValue(out, values[i]);
@@ -341,7 +343,7 @@ void Flattener::EmitFlat(Array& array, const JsonNode* values, size_t room)
         if (c)
             *out++ = ',';
         if (c == size_t(array.column))
-            out = WriteCell(out, number);
+            out = CopyBytes(out, number.data(), number.size());
         else if (next < columns.size() && size_t(columns[next]) == c)
             out = WriteValue(out, values[next++]);
     }
@@ -362,7 +364,8 @@ void Flattener::EmitRecord(Array& array, const JsonNode* values, size_t room)
     if (m_sharedText.size() < room)
         m_sharedText.resize(room);
     char* const start = m_sharedText.data();
-    char* out = WriteIndex(start, ++array.count);
+    const std::string_view number = m_numbers.Text(++array.count);
+    char* out = CopyBytes(start, number.data(), number.size());
     for (size_t i = 0; i < plain; ++i) {
         *out++ = ',';
         out = WriteValue(out, values[i]);

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DecimalCounter.h"
 #include "JsonDocument.h"
 #include "RecordShape.h"
 
@@ -146,5 +147,6 @@ private:
     std::vector<JsonNode> m_recordValues;
     std::vector<size_t> m_recordArrays;  // where each array's values start
     std::string m_sharedText;
+    DecimalCounter m_numbers;  // of the records written straight from their values
     StringArena m_recordStrings;  // decoded strings of the record at hand
 };

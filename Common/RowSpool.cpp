@@ -15,6 +15,7 @@
 
 #include "ByteSink.h"
 #include "CopyBytes.h"
+#include "DecimalCounter.h"
 #include "LineRewriter.h"
 
 namespace {
@@ -241,42 +242,6 @@ void RowSpool::Append(RowSpool& part, uint64_t numberOffset)
     part.Clear();
 }
 
-namespace {
-// The decimal text of a number that mostly grows by one from line to line.
-class Counter {
-public:
-    // The text of `n`, updated by a carry when it is one more than the last.
-    std::string_view Text(uint64_t n)
-    {
-        if (n == m_value + 1 && m_size) {
-            size_t i = sizeof m_digits;
-            while (i > sizeof m_digits - m_size && m_digits[i - 1] == '9')
-                m_digits[--i] = '0';
-            if (i > sizeof m_digits - m_size) {
-                ++m_digits[i - 1];
-            } else {
-                m_digits[--i] = '1';
-                ++m_size;
-            }
-        } else if (n != m_value || !m_size) {
-            m_size = 0;
-            uint64_t v = n;
-            do {
-                m_digits[sizeof m_digits - ++m_size] = char('0' + v % 10);
-                v /= 10;
-            } while (v);
-        }
-        m_value = n;
-        return {m_digits + sizeof m_digits - m_size, m_size};
-    }
-
-private:
-    char m_digits[24];
-    size_t m_size = 0;
-    uint64_t m_value = 0;
-};
-}  // namespace
-
 // The lines of `part`, all in its memory with their ends known, copied
 // with their numbers raised.
 void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset)
@@ -284,7 +249,7 @@ void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset)
     const char* text = part.m_data.get();
     size_t line = 0;
     size_t begin = 0;
-    Counter counter;
+    DecimalCounter counter;
     for (const Run& run : part.m_runs) {
         const uint64_t before = Bytes();
         for (uint64_t r = 0; r < run.rows; ++r) {
