@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ByteSink.h"
+#include "DecimalCounter.h"
 #include "NumberText.h"
 #include "RowSpool.h"
 #include "kwxFileCommon.h"
@@ -106,6 +107,20 @@ TEST(NumberText, FormsOfNumbers)
 
 // Lines narrower than the final table get their missing cells, also when
 // they went through the temporary file and hold quoted line feeds.
+// Counting up carries through every nine; any other number is formed anew.
+TEST(DecimalCounter, CarriesAndJumps)
+{
+    DecimalCounter counter;
+    const std::pair<uint64_t, const char*> steps[] = {
+        {1, "1"},      {2, "2"},       {9, "9"},       {10, "10"},   {11, "11"},
+        {99, "99"},    {100, "100"},   {100, "100"},   {7, "7"},     {8, "8"},
+        {1999, "1999"}, {2000, "2000"}, {0, "0"},       {1, "1"},
+        {18446744073709551614ULL, "18446744073709551614"}, {18446744073709551615ULL, "18446744073709551615"},
+    };
+    for (const auto& [n, text] : steps)
+        EXPECT_EQ(counter.Text(n), text) << n;
+}
+
 TEST(RowSpool, WidensNarrowLinesAcrossTheTemporaryFile)
 {
     RowSpool spool(16);
