@@ -446,6 +446,8 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
         return;
     }
     m_shape.rootCount = doc.nodes[node].size;
+    m_shape.plain = std::all_of(m_shape.members.begin(), m_shape.members.begin() + m_shape.rootCount,
+                                [](const RecordShape::Member& m) { return m.kind == RecordShape::Member::Plain; });
     m_shapePath = array.path;
     ListShapeCells(0, m_shape.rootCount, m_shape.cells);
     m_shape.flat = array.column >= 0;

@@ -880,6 +880,48 @@ void JsonReader::ParseScalar(JsonDocument* doc)
     return end;
 }
 
+// The start of the value of `member`, the next one of the object at p (its
+// '{' passed; `more` when a member came before): past the separator, the
+// name and the colon, which compact text has in one piece. Null when they
+// are not there.
+[[gnu::always_inline]] inline const char* JsonReader::SkipToValue(const char* p, const RecordShape::Member& member,
+                                                                  bool more) const
+{
+    if (AtCompact(p, m_end, member))
+        return p + member.compact.size();
+    p = SkipSpaces(p, m_end);
+    if (more) {
+        if (p >= m_end || *p != ',')
+            return nullptr;
+        p = SkipSpaces(p + 1, m_end);
+    }
+    const std::string& name = member.quoted;
+    if (size_t(m_end - p) < name.size() || !SameBytes(p, name.data(), name.size()))
+        return nullptr;
+    p = SkipSpaces(p + name.size(), m_end);
+    if (p >= m_end || *p != ':')
+        return nullptr;
+    p = SkipSpaces(p + 1, m_end);
+    return p < m_end ? p : nullptr;
+}
+
+// A record of plain values only (RecordShape::plain): each value has its
+// place in `values`, so the loop needs no growing list.
+const char* JsonReader::ParsePlainRecord(const char* p, const RecordShape& shape, JsonNode* values,
+                                         StringArena& arena) const
+{
+    if (p >= m_end || *p != '{')
+        return nullptr;
+    ++p;
+    for (uint32_t i = 0; i < shape.rootCount; ++i) {
+        if (!(p = SkipToValue(p, shape.members[i], i > 0)) ||
+            !(p = ParseRecordValue(p, values[i], arena, shape.csvStrings)))
+            return nullptr;
+    }
+    p = SkipSpaces(p, m_end);
+    return p < m_end && *p == '}' ? p + 1 : nullptr;
+}
+
 const char* JsonReader::ParseRecordObject(const char* p, const RecordShape& shape, uint32_t first, uint32_t count,
                                           std::vector<JsonNode>& values, StringArena& arena) const
 {
@@ -888,25 +930,8 @@ const char* JsonReader::ParseRecordObject(const char* p, const RecordShape& shap
     ++p;
     for (uint32_t i = 0; i < count; ++i) {
         const RecordShape::Member& member = shape.members[first + i];
-        if (AtCompact(p, m_end, member)) {
-            p += member.compact.size();
-        } else {
-            p = SkipSpaces(p, m_end);
-            if (i) {
-                if (p >= m_end || *p != ',')
-                    return nullptr;
-                p = SkipSpaces(p + 1, m_end);
-            }
-            const std::string& name = member.quoted;
-            if (size_t(m_end - p) < name.size() || !SameBytes(p, name.data(), name.size()))
-                return nullptr;
-            p = SkipSpaces(p + name.size(), m_end);
-            if (p >= m_end || *p != ':')
-                return nullptr;
-            p = SkipSpaces(p + 1, m_end);
-            if (p >= m_end)
-                return nullptr;
-        }
+        if (!(p = SkipToValue(p, member, i > 0)))
+            return nullptr;
         switch (member.kind) {
         case RecordShape::Member::Plain:
             values.emplace_back();
@@ -955,9 +980,15 @@ bool JsonReader::ParseRecord(const RecordShape& shape, std::vector<JsonNode>& va
 {
     if (m_stopped)
         return false;
-    values.clear();
     const StringArena::Mark mark = arena.GetMark();
-    const char* end = ParseRecordObject(m_p, shape, 0, shape.rootCount, values, arena);
+    const char* end;
+    if (shape.plain) {
+        values.resize(shape.rootCount);
+        end = ParsePlainRecord(m_p, shape, values.data(), arena);
+    } else {
+        values.clear();
+        end = ParseRecordObject(m_p, shape, 0, shape.rootCount, values, arena);
+    }
     if (!end) {
         arena.Release(mark);
         return false;

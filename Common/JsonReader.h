@@ -97,6 +97,8 @@ private:
     void Close(JsonDocument* doc);
     void ParseScalar(JsonDocument* doc);
     const char* ParseRecordValue(const char* p, JsonNode& value, StringArena& arena, bool csvStrings) const;
+    const char* SkipToValue(const char* p, const RecordShape::Member& member, bool more) const;
+    const char* ParsePlainRecord(const char* p, const RecordShape& shape, JsonNode* values, StringArena& arena) const;
     const char* ParseRecordObject(const char* p, const RecordShape& shape, uint32_t first, uint32_t count,
                                   std::vector<JsonNode>& values, StringArena& arena) const;
     const char* ParseRecordArray(const char* p, const RecordShape& shape, const RecordShape::Member& member,

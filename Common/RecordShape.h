@@ -59,6 +59,8 @@ struct RecordShape {
     std::vector<int> cells;
     // Columns below this are the same in all rows of an element's arrays.
     uint32_t sharedCells = 0;
+    // The element's members all hold plain values.
+    bool plain = false;
     // No arrays, and the plain values come in the order of their columns.
     bool flat = false;
     // One array, whose element number and values fill the columns right
@@ -77,6 +79,7 @@ struct RecordShape {
         members.clear();
         rootCount = 0;
         cells.clear();
+        plain = false;
         flat = false;
         denseArray = false;
         denseRecord = false;
