@@ -302,10 +302,11 @@ bool Flattener::Record(Array& array, JsonReader& reader)
 }
 
 // WriteCell(out, ScalarCell(value)), with the common kinds of value tested
-// first and written inline.
-[[gnu::always_inline]] inline char* Flattener::WriteValue(char* out, const JsonNode& value)
+// first and written inline. `strip` is m_stripTags, which a write through
+// `out` could change as far as the compiler knows: read once by the caller.
+[[gnu::always_inline]] inline char* Flattener::WriteValue(char* out, const JsonNode& value, bool strip)
 {
-    if (value.type == JsonType::String && (value.flags & JsonNode::kPlain) && !m_stripTags) {
+    if (value.type == JsonType::String && (value.flags & JsonNode::kPlain) && !strip) {
         *out++ = '"';
         out = CopyBytes(out, value.text, value.size);
         *out++ = '"';
@@ -318,6 +319,17 @@ bool Flattener::Record(Array& array, JsonReader& reader)
     if (value.type == JsonType::Null)
         return CopyBytes(out, "null", 4);
     return WriteCell(out, ScalarCell(value));
+}
+
+// The cells of `count` values, each after a separator.
+[[gnu::always_inline]] inline char* Flattener::WriteValues(char* out, const JsonNode* values, size_t count)
+{
+    const bool strip = m_stripTags;
+    for (const JsonNode* end = values + count; values < end; ++values) {
+        *out++ = ',';
+        out = WriteValue(out, *values, strip);
+    }
+    return out;
 }
 
 // The line of a record of the top-level sequence whose values are plain
@@ -333,10 +345,7 @@ void Flattener::EmitFlat(Array& array, const JsonNode* values, size_t room)
     if (array.column == 0 && !columns.empty() && size_t(columns.back()) == columns.size()) {
         // The values fill the columns right after the number, one each.
         out = CopyBytes(out, number.data(), number.size());
-        for (size_t i = 0; i < columns.size(); ++i) {
-            *out++ = ',';
-            out = WriteValue(out, values[i]);
-        }
+        out = WriteValues(out, values, columns.size());
         c = columns.size() + 1;
     }
     for (size_t next = 0; c < cells; ++c) {
@@ -345,7 +354,7 @@ void Flattener::EmitFlat(Array& array, const JsonNode* values, size_t room)
         if (c == size_t(array.column))
             out = CopyBytes(out, number.data(), number.size());
         else if (next < columns.size() && size_t(columns[next]) == c)
-            out = WriteValue(out, values[next++]);
+            out = WriteValue(out, values[next++], m_stripTags);
     }
     *out++ = '\n';
     m_spool.EndRow(out, uint32_t(cells));
@@ -366,10 +375,7 @@ void Flattener::EmitRecord(Array& array, const JsonNode* values, size_t room)
     char* const start = m_sharedText.data();
     const std::string_view number = m_numbers.Text(++array.count);
     char* out = CopyBytes(start, number.data(), number.size());
-    for (size_t i = 0; i < plain; ++i) {
-        *out++ = ',';
-        out = WriteValue(out, values[i]);
-    }
+    out = WriteValues(out, values, plain);
     const std::string_view shared(start, size_t(out - start));
     const uint32_t elements = values[plain].size;
     const JsonNode* element = values + plain + 1;
@@ -400,10 +406,7 @@ void Flattener::EmitElement(uint64_t index, std::string_view shared, const JsonN
     out += shared.size();
     *out++ = ',';
     out = WriteIndex(out, index);
-    for (size_t i = 0; i < count; ++i) {
-        *out++ = ',';
-        out = WriteValue(out, values[i]);
-    }
+    out = WriteValues(out, values, count);
     for (size_t c = m_shape.sharedCells + 1 + count; c < cells; ++c)
         *out++ = ',';
     *out++ = '\n';

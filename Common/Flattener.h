@@ -130,7 +130,8 @@ private:
     void CellsText(const Row& row, size_t count, std::string& text);
     size_t MaxLength(const Cell& cell) const;
     char* WriteCell(char* out, const Cell& cell);
-    char* WriteValue(char* out, const JsonNode& value);
+    char* WriteValue(char* out, const JsonNode& value, bool strip);
+    char* WriteValues(char* out, const JsonNode* values, size_t count);
 
     CSVStore& m_store;
     RowSpool& m_spool;
