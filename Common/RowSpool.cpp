@@ -115,17 +115,6 @@ void RowSpool::Clear()
     m_rows = 0;
 }
 
-void RowSpool::EndRow(char* end, uint32_t cells)
-{
-    const uint64_t bytes = uint64_t(end - (m_data.get() + m_used));
-    AddRun(cells, bytes, 1);
-    m_used += bytes;
-    if (m_fd < 0)
-        m_lineEnds.push_back(m_used);
-    if (m_used >= m_memoryLimit)
-        Spill();
-}
-
 bool RowSpool::Spill()
 {
     if (m_fd < 0 && m_target >= 0) {
@@ -223,15 +212,6 @@ public:
 private:
     RowSpool& m_spool;
 };
-
-void RowSpool::AddRun(uint32_t cells, uint64_t bytes, uint64_t rows)
-{
-    if (m_runs.empty() || m_runs.back().cells != cells)
-        m_runs.push_back({cells, 0, 0});
-    m_runs.back().bytes += bytes;
-    m_runs.back().rows += rows;
-    m_rows += rows;
-}
 
 void RowSpool::Append(RowSpool& part, uint64_t numberOffset)
 {

@@ -35,7 +35,16 @@ public:
             Grow(bytes);
         return m_data.get() + m_used;
     }
-    void EndRow(char* end, uint32_t cells);
+    void EndRow(char* end, uint32_t cells)
+    {
+        const size_t bytes = size_t(end - (m_data.get() + m_used));
+        AddRun(cells, bytes, 1);
+        m_used += bytes;
+        if (m_fd < 0)
+            m_lineEnds.push_back(m_used);
+        if (m_used >= m_memoryLimit)
+            Spill();
+    }
 
     uint64_t RowCount() const { return m_rows; }
     // Bytes of all lines as they are stored.
@@ -75,7 +84,14 @@ private:
     class Sink;
     bool Spill();
     void Grow(size_t bytes);
-    void AddRun(uint32_t cells, uint64_t bytes, uint64_t rows);
+    void AddRun(uint32_t cells, uint64_t bytes, uint64_t rows)
+    {
+        if (m_runs.empty() || m_runs.back().cells != cells)
+            m_runs.push_back({cells, 0, 0});
+        m_runs.back().bytes += bytes;
+        m_runs.back().rows += rows;
+        m_rows += rows;
+    }
     void AppendLines(const RowSpool& part, uint64_t numberOffset);
     void AppendRewritten(RowSpool& part, uint64_t numberOffset);
     template <typename Piece>
