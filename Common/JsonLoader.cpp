@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include "CSVStore.h"
+#include "HeapTuning.h"
 #include "JsonReader.h"
 #include "MappedFile.h"
 #include "PartSchedule.h"
@@ -273,12 +274,12 @@ struct JsonLoader::TextBuffer {
     char* Get(size_t size)
     {
         if (capacity < size) {
-            data.reset(new char[size]);
+            data = AllocateBuffer(size, true);
             capacity = size;
         }
         return data.get();
     }
-    std::unique_ptr<char[]> data;
+    Buffer data;
     size_t capacity = 0;
 };
 

@@ -74,7 +74,8 @@ RowSpool::RowSpool(size_t memoryLimit) : m_memoryLimit(memoryLimit)
 void RowSpool::Grow(size_t bytes)
 {
     const size_t capacity = std::max(m_capacity * 2, m_used + bytes);
-    std::unique_ptr<char[]> data(new char[capacity]);
+    // The spools of parts hold a few megabytes each, which they fill.
+    Buffer data = AllocateBuffer(capacity, m_memoryLimit >= (2 << 20));
     if (m_used)
         std::memcpy(data.get(), m_data.get(), m_used);
     m_data = std::move(data);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "HeapTuning.h"
+
 class ByteSink;
 
 class RowSpool {
@@ -99,7 +101,7 @@ private:
     bool CopyRange(ByteSink& sink, uint64_t begin, uint64_t size);
     bool RewriteRange(ByteSink& sink, uint64_t begin, uint64_t size, std::string pad, uint64_t numberOffset);
 
-    std::unique_ptr<char[]> m_data;
+    Buffer m_data;
     size_t m_capacity = 0;
     size_t m_used = 0;
     std::vector<Run> m_runs;
