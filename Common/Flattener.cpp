@@ -233,7 +233,7 @@ bool Flattener::Record(Array& array, JsonReader& reader)
     const size_t room = bound <= kRecordRoom ? bound : 0;
     const JsonNode* values = m_recordValues.data();
     Extend(*array.row);  // then each record's row is a copy of full width
-    if (m_shape.flat && array.path == kRootPath && room) {
+    if (m_shape.flat && room && (array.path == kRootPath || array.row == m_prefixRow)) {
         EmitFlat(array, values, room);
         m_rowWritten = true;
         m_recordStrings.Clear();
@@ -332,21 +332,25 @@ bool Flattener::Record(Array& array, JsonReader& reader)
     return out;
 }
 
-// The line of a record of the top-level sequence whose values are plain
-// and come in the order of their columns (the sequence's own row has no
-// cells): written straight from the values, as Emit would write its row.
+// The line of a record whose values are plain and come in the order of
+// their columns, of the top-level sequence (whose own row has no cells) or
+// of the sequence whose row's cells lead every line as m_linePrefix:
+// written straight from the values, as Emit would write its row.
 void Flattener::EmitFlat(Array& array, const JsonNode* values, size_t room)
 {
     const size_t cells = m_store.m_headers.size();
     const std::vector<int>& columns = m_shape.cells;
     const std::string_view number = m_numbers.Text(++array.count);
-    char* out = m_spool.Reserve(room);
+    const bool prefixed = array.row == m_prefixRow;
+    char* out = m_spool.Reserve(room + (prefixed ? m_linePrefix.size() : 0));
     size_t c = 0;
-    if (array.column == 0 && !columns.empty() && size_t(columns.back()) == columns.size()) {
+    if (prefixed || (array.column == 0 && !columns.empty() && size_t(columns.back()) == columns.size())) {
         // The values fill the columns right after the number, one each.
+        if (prefixed)
+            out = CopyBytes(out, m_linePrefix.data(), m_linePrefix.size());
         out = CopyBytes(out, number.data(), number.size());
         out = WriteValues(out, values, columns.size());
-        c = columns.size() + 1;
+        c = size_t(array.column) + columns.size() + 1;
     }
     for (size_t next = 0; c < cells; ++c) {
         if (c)
@@ -448,6 +452,7 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
         m_shape.Clear();
         return;
     }
+    m_prefixRow = nullptr;
     m_shape.rootCount = doc.nodes[node].size;
     m_shape.plain = std::all_of(m_shape.members.begin(), m_shape.members.begin() + m_shape.rootCount,
                                 [](const RecordShape::Member& m) { return m.kind == RecordShape::Member::Plain; });
@@ -484,10 +489,32 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
             m_shape.denseArray = m_shape.denseArray && m.cells[i] == m.column + 1 + int(i);
     }
     const std::vector<int>& cells = m_shape.cells;
+    if (m_shape.flat && array.path != kRootPath)
+        LearnLinePrefix(array);
     m_shape.denseRecord = m_shape.denseArray && array.column == 0 && cells.back() < 0 &&
                           m_shape.sharedCells == cells.size();
     for (size_t i = 0; i + 1 < cells.size(); ++i)
         m_shape.denseRecord = m_shape.denseRecord && cells[i] == int(i) + 1;
+}
+
+// A flat record in a sequence inside an object (a large object's big
+// array): when its values fill the columns right after the number and the
+// sequence's row has cells only before it, those cells lead every line,
+// the same text each time.
+void Flattener::LearnLinePrefix(const Array& array)
+{
+    const std::vector<int>& cells = m_shape.cells;
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i] != array.column + 1 + int(i))
+            return;
+    const Row& row = *array.row;
+    for (size_t c = size_t(array.column); c < row.size(); ++c)
+        if (row[c].kind != Cell::Empty)
+            return;
+    CellsText(row, size_t(array.column), m_linePrefix);
+    if (array.column)
+        m_linePrefix += ',';
+    m_prefixRow = array.row;
 }
 
 // Adds the members of the object at `node` to the shape, at consecutive

@@ -124,6 +124,7 @@ private:
     // the line.
     void Emit(const Row& row, size_t from = 0, std::string_view prefix = {}, size_t room = 0);
     void EmitFlat(Array& array, const JsonNode* values, size_t room);
+    void LearnLinePrefix(const Array& array);
     void EmitRecord(Array& array, const JsonNode* values, size_t room);
     void EmitElement(uint64_t index, std::string_view shared, const JsonNode* values, size_t count, size_t room);
     char* WriteCells(char* out, const Row& row, size_t from, size_t to);
@@ -149,5 +150,7 @@ private:
     std::vector<size_t> m_recordArrays;  // where each array's values start
     std::string m_sharedText;
     DecimalCounter m_numbers;  // of the records written straight from their values
+    std::string m_linePrefix;  // see LearnLinePrefix
+    const Row* m_prefixRow = nullptr;
     StringArena m_recordStrings;  // decoded strings of the record at hand
 };

@@ -748,21 +748,24 @@ void JsonReader::ParseLiteral(JsonDocument* doc)
     const char* p = m_p;
     while (p < m_end && (IsLetter(*p) || IsDigit(*p) || *p == '_'))
         ++p;
-    std::string word(start, size_t(p - start));
-    std::string lower = word;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    const std::string_view word(start, size_t(p - start));
+    // In any letter case.
+    const auto is = [word](std::string_view literal) {
+        if (word.size() != literal.size())
+            return false;
+        for (size_t i = 0; i < word.size(); ++i)
+            if ((word[i] | 0x20) != literal[i])
+                return false;
+        return true;
+    };
     JsonNode n;
-    if (lower == "true" || lower == "false") {
+    if (is("true") || is("false")) {
         n.type = JsonType::Bool;
-        n.flags = lower == "true" ? JsonNode::kTrue : 0;
-    } else if (lower == "null") {
+        n.flags = (word[0] | 0x20) == 't' ? JsonNode::kTrue : 0;
+    } else if (is("null")) {
         n.type = JsonType::Null;
     } else {
-        if (word.size() > 40)
-            word.resize(40);
-        Error(start, "expected a value, found '" + word + "'");
+        Error(start, "expected a value, found '" + std::string(word.substr(0, 40)) + "'");
         n.type = JsonType::Null;
     }
     m_p = p;
