@@ -167,27 +167,29 @@ bool CSVStore::LoadJSONText(std::string_view text, bool stripTags, const wxStrin
 
 bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedFile* file)
 {
-    m_stripTags = stripTags;
-    Row top;
-    Flattener flattener(*this, *m_rows, stripTags);
-    JsonLoader loader(data, size, file);
-    JsonLoader::Result result = loader.Load(flattener, top);
-    if (result == JsonLoader::Result::Lines) {
-        // Several top-level values: start again, reading them as one array.
-        Clear();
+    bool lines = false;
+    bool checkFirst = false;
+    for (;;) {
         m_stripTags = stripTags;
-        top.clear();
-        Flattener lines(*this, *m_rows, stripTags);
-        JsonLoader again(data, size, file);
-        if (again.LoadLines(lines, top) != JsonLoader::Result::Ok)
+        Row top;
+        Flattener flattener(*this, *m_rows, stripTags);
+        JsonLoader loader(data, size, file);
+        const JsonLoader::Result result = lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
+        if (result == JsonLoader::Result::Ok) {
+            Finish(flattener, top);
+            return true;
+        }
+        // Several top-level values: start again, reading them as one array;
+        // a large object that could not be read in one pass: start again,
+        // checking it first.
+        if (result == JsonLoader::Result::Lines && !lines)
+            lines = true;
+        else if (result == JsonLoader::Result::Again && !checkFirst)
+            checkFirst = true;
+        else
             return false;
-        Finish(lines, top);
-        return true;
+        Clear();
     }
-    if (result != JsonLoader::Result::Ok)
-        return false;
-    Finish(flattener, top);
-    return true;
 }
 
 void CSVStore::Finish(Flattener& flattener, Row& top)

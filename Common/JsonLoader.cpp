@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -72,7 +73,7 @@ JsonLoader::Result JsonLoader::Fail(JsonReader& reader)
     return Result::Failed;
 }
 
-JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top)
+JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFirst)
 {
     JsonReader reader(m_data, m_data + m_size);
     if (!reader.SkipToDocumentStart()) {
@@ -85,6 +86,11 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top)
         if (!StreamArray(reader, flattener, Flattener::kRootPath, top))
             return Fail(reader);
         return reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
+    }
+    if (m_size - size_t(start - m_data) > kLargeValue && !checkFirst && s_onePass) {
+        const Result result = LoadLargeObject(reader, flattener, top);
+        s_readAgain += result == Result::Again;
+        return result;
     }
     if (m_size - size_t(start - m_data) > kLargeValue) {
         // Listing the members of a large object checks all of it too.
@@ -465,12 +471,62 @@ void JsonLoader::GiveBack(const char*& released, const char* at)
     }
 }
 
+bool JsonLoader::IsLargeArray(const char* at) const
+{
+    return at < m_data + m_size && *at == '[' && size_t(m_data + m_size - at) >= kLargeValue;
+}
+
+// The large top-level object at the reader's cursor in one pass. Its
+// members are listed, their values checked, up to the first large array;
+// those are flattened as VisitMembers orders them, and that array and every
+// member after it are streamed straight away, in order. That is the
+// flattening's own order as long as all members after it are arrays:
+// otherwise (a plain value or an object after it, a repeated name), or at
+// any error, Again: the rows already written are wrong or the messages
+// must come from the whole object checked first.
+JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& flattener, Row& top)
+{
+    std::vector<Member> members;
+    std::unordered_set<int> seen;
+    std::string name;
+    bool streaming = false;
+    reader.OpenContainer();
+    while (reader.NextInContainer(&name)) {
+        const int child = flattener.MemberPath(Flattener::kRootPath, name);
+        const char* begin = reader.Cursor();
+        if (!seen.insert(child).second)
+            return Result::Again;
+        if (!streaming && IsLargeArray(begin)) {
+            flattener.Extend(top);
+            VisitMembers(members, flattener, top);
+            streaming = true;
+        }
+        if (!streaming) {
+            reader.ParseValue(nullptr);
+            if (reader.HasErrors())
+                return Result::Again;
+            members.push_back({child, begin, reader.Cursor()});
+        } else if (*begin != '[' || !StreamArray(reader, flattener, child, top)) {
+            return Result::Again;
+        }
+    }
+    if (reader.HasErrors())
+        return Result::Again;
+    if (reader.SkipToDocumentStart())
+        return Result::Lines;
+    if (!streaming) {
+        flattener.Extend(top);
+        VisitMembers(members, flattener, top);
+    }
+    return Result::Ok;
+}
+
 // Checks the value at the reader's cursor without building it; a large
 // array element by element, so the pages behind are given back on the way.
 void JsonLoader::CheckValue(JsonReader& reader)
 {
     const char* released = reader.Cursor();
-    if (released >= m_data + m_size || *released != '[' || size_t(m_data + m_size - released) < kLargeValue) {
+    if (!IsLargeArray(released)) {
         reader.ParseValue(nullptr);
         return;
     }

@@ -6,8 +6,12 @@
 //   value at a time, as the elements of one top-level array;
 // - a long sequence of either kind is cut into parts of about a megabyte,
 //   read on two cores at once and joined in order;
-// - a top-level object is first checked as a whole; a large one is then
-//   walked member by member, its large arrays element by element.
+// - a large top-level object is read in one pass when its large array
+//   comes after its plain values and objects (as in most exports): those
+//   members are checked, then flattened, then its arrays streamed element
+//   by element as they come; any other top-level object is first checked
+//   as a whole, a large one then walked member by member, its large arrays
+//   element by element.
 //
 // Reader errors are logged ("line L, column C: ...", then the not
 // well-formed message) and make the load fail.
@@ -28,13 +32,15 @@ class MappedFile;
 
 class JsonLoader {
 public:
-    enum class Result { Ok, Failed, Lines };
+    enum class Result { Ok, Failed, Lines, Again };
 
     JsonLoader(const char* data, size_t size, MappedFile* file);
 
     // Loads the document; Lines means it turned out to hold several
-    // top-level values: clear the store and call LoadLines.
-    Result Load(Flattener& flattener, Row& top);
+    // top-level values: clear the store and call LoadLines. Again means the
+    // one pass through a large object did not hold (nothing was reported):
+    // clear the store and call Load again with `checkFirst`.
+    Result Load(Flattener& flattener, Row& top, bool checkFirst = false);
     Result LoadLines(Flattener& flattener, Row& top);
 
     // Sequences shorter than this are not cut (tests lower it).
@@ -43,6 +49,10 @@ public:
     static inline size_t s_partInput = 1 << 20;
     // How many parts were joined (tests check the cuts were taken).
     static inline size_t s_joins = 0;
+    // Large objects are read in one pass where they can be (tests turn it
+    // off to compare); how many of them had to be read again.
+    static inline bool s_onePass = true;
+    static inline size_t s_readAgain = 0;
 
 private:
     struct Part;
@@ -68,6 +78,8 @@ private:
         const char* end;
     };
     std::vector<Member> ScanMembers(JsonReader& reader, Flattener& flattener, int path);
+    Result LoadLargeObject(JsonReader& reader, Flattener& flattener, Row& top);
+    bool IsLargeArray(const char* at) const;
     void CheckValue(JsonReader& reader);
     void GiveBack(const char*& released, const char* at);
     void VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row);

@@ -227,6 +227,8 @@ TEST_F(FileTest, PlannedOutputSavesTheSameBytes)
         {"simple headers", Records(80000), true, true},
         {"a column after the rows left memory", Records(80000, 60000), true, false},
         {"more after the array", Records(80000) + "\n[{\"n\":1}]", false, false},
+        {"a large object read in one pass", "{\"count\":7,\"data\":" + Records(200000) + "}", false, true},
+        {"a large object read again", "{\"data\":" + Records(200000) + ",\"count\":7}", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
