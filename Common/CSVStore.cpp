@@ -104,14 +104,15 @@ void CSVStore::AddHeader(std::string_view name)
     ColumnOf(name);
 }
 
-bool CSVStore::AppendPart(CSVStore& part, uint64_t elementsBefore)
+bool CSVStore::AppendPart(CSVStore& part, uint64_t elementsBefore, std::string_view prefix, size_t skip)
 {
     const size_t common = std::min(m_headers.size(), part.m_headers.size());
-    if (!std::equal(m_headers.begin(), m_headers.begin() + long(common), part.m_headers.begin()))
+    if (!std::equal(m_headers.begin(), m_headers.begin() + long(common), part.m_headers.begin()) ||
+        !m_rows->CanAppend(*part.m_rows, skip))
         return false;
     for (size_t i = common; i < part.m_headers.size(); ++i)
         AddHeader(part.m_headers[i]);
-    m_rows->Append(*part.m_rows, elementsBefore);
+    m_rows->Append(*part.m_rows, elementsBefore, prefix, skip);
     return true;
 }
 

@@ -83,11 +83,12 @@ private:
 
     int ColumnOf(std::string_view name);  // AddHeader + index
     // Takes over the rows and new columns of `part`, a table flattened on its
-    // own from the elements that follow ours in the same top-level sequence;
-    // `part` is left empty. False, with nothing changed, unless its columns
-    // start as ours do (then every row of it means what it would have meant
-    // here).
-    bool AppendPart(CSVStore& part, uint64_t elementsBefore);
+    // own from the elements that follow ours in the same sequence; `part` is
+    // left empty. Its lines start with `skip` empty cells, whose text
+    // `prefix` replaces (the cells of the sequence's own row). False, with
+    // nothing changed, unless its columns start as ours do (then every row of
+    // it means what it would have meant here) and its lines can be taken so.
+    bool AppendPart(CSVStore& part, uint64_t elementsBefore, std::string_view prefix = {}, size_t skip = 0);
     bool LoadBuffer(const char* data, size_t size, bool stripTags, MappedFile* file);
     void Finish(Flattener& flattener, std::vector<Cell>& top);
     std::string HeaderLine(const std::vector<std::string>& names) const;

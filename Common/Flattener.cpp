@@ -73,9 +73,22 @@ Flattener::Flattener(CSVStore& store, bool stripTags) : Flattener(store, *store.
 
 Flattener::~Flattener() = default;
 
-bool Flattener::Join(Flattener& part, uint64_t elementsBefore)
+bool Flattener::Join(Flattener& part, const Array& array)
 {
-    return m_store.AppendPart(part.m_store, elementsBefore);
+    if (array.column < 0)
+        return false;
+    // The part's lines have the row's cells before the number empty.
+    std::string prefix;
+    if (array.column > 0) {
+        CellsText(*array.row, size_t(array.column), prefix);
+        prefix += ',';
+    }
+    return m_store.AppendPart(part.m_store, array.count, prefix, size_t(array.column));
+}
+
+const std::vector<std::string>& Flattener::Columns() const
+{
+    return m_store.Headers();
 }
 
 int Flattener::KeyColumn(int path)

@@ -52,12 +52,6 @@ public:
 
     bool StripTags() const { return m_stripTags; }
 
-    // Takes over the table of `part`, which flattened the elements that
-    // follow ours in the same top-level sequence, on its own; `elementsBefore`
-    // is the number of ours. False, with nothing changed, when its columns do
-    // not continue ours: its elements must then be flattened here, in order.
-    bool Join(Flattener& part, uint64_t elementsBefore);
-
     static constexpr int kRootPath = 0;
 
     // Flattens one value (and everything below it) into `row`.
@@ -73,6 +67,15 @@ public:
     Array BeginArray(int path, Row& row) { return Array{path, &row}; }
     void Element(Array& array, const JsonDocument& doc, uint32_t node);
     void EndArray(Array& array);
+
+    // Takes over the table of `part`, which flattened the elements that
+    // follow those of `array` in the same sequence, on its own, with the
+    // columns ours had before the sequence and none of its row's cells.
+    // False, with nothing changed, when its columns do not continue ours:
+    // its elements must then be flattened here, in order.
+    bool Join(Flattener& part, const Array& array);
+    // The columns so far.
+    const std::vector<std::string>& Columns() const;
 
     // Elements of a streamed array laid out as the one the shape was learnt
     // from are read straight from the text, no document built. True when

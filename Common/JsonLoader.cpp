@@ -124,12 +124,14 @@ JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
 
 // Reads the array at the reader's cursor one element at a time. False when
 // the reader found an error (nothing more is flattened then).
-bool JsonLoader::StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row)
+// `member`: the name of the top-level object's member the array is, when
+// it is one and so can be cut into parts.
+bool JsonLoader::StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row, std::string_view member)
 {
     flattener.Extend(row);
     Flattener::Array array = flattener.BeginArray(path, row);
     reader.OpenContainer();
-    Flatten(reader, [](JsonReader& r) { return r.NextInContainer(nullptr); }, true, flattener, array);
+    Flatten(reader, [](JsonReader& r) { return r.NextInContainer(nullptr); }, true, flattener, array, member);
     flattener.EndArray(array);
     return !reader.HasErrors();
 }
@@ -270,6 +272,10 @@ struct JsonLoader::Sequence {
     const ElementStream::Next& next;
     bool inArray;
     bool stripTags;
+    // A large top-level object's member: its name, and the columns the
+    // table had before it (the parts start with them).
+    std::string_view member;
+    const std::vector<std::string>& columns;
     size_t longest;  // bytes of the longest part, with its margin
     std::atomic<bool> cancel{false};
 };
@@ -313,13 +319,17 @@ void JsonLoader::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& 
         }
     }
     part.store.Clear();
+    for (const std::string& column : sequence.columns)
+        part.store.AddHeader(column);
     part.flattener.emplace(part.store, sequence.stripTags);
     part.reader.emplace(from, to);
     part.reader->SetCursor(part.text);
     if (sequence.inArray)
         part.reader->EnterArray();
     part.top.clear();
-    part.array = part.flattener->BeginArray(Flattener::kRootPath, part.top);
+    const int path = sequence.member.empty() ? Flattener::kRootPath
+                                             : part.flattener->MemberPath(Flattener::kRootPath, sequence.member);
+    part.array = part.flattener->BeginArray(path, part.top);
     part.stretch = Stretch{end ? part.text + (end - begin) : nullptr};
     Stream(*part.reader, Until(sequence.next, part.stretch), *part.flattener, part.array, false, &sequence.cancel);
     part.overran = part.text != begin && to < part.text + (m_data + m_size - begin) && part.reader->Cursor() >= to;
@@ -335,10 +345,18 @@ void JsonLoader::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& 
 // ours. From the first part that cannot be joined on, the elements are
 // read here, in order, so the table is the same as if all were.
 void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bool inArray,
-                         Flattener& flattener, Flattener::Array& array)
+                         Flattener& flattener, Flattener::Array& array, std::string_view member)
 {
-    const std::vector<const char*> cuts =
-        array.path == Flattener::kRootPath ? FindCuts(reader.Cursor(), inArray) : std::vector<const char*>();
+    // The parts of a member's array start with the table's columns so far.
+    // Their lines then start with those cells empty, replaced when joined:
+    // unless a column so far is named as one of the elements' would be.
+    const std::vector<std::string> columns = member.empty() ? std::vector<std::string>() : flattener.Columns();
+    const std::string elementPath = std::string(member) + "[]";
+    const bool cut = array.path == Flattener::kRootPath ||
+                     (!member.empty() && std::none_of(columns.begin(), columns.end(), [&](const std::string& c) {
+                          return c.compare(0, elementPath.size(), elementPath) == 0;
+                      }));
+    const std::vector<const char*> cuts = cut ? FindCuts(reader.Cursor(), inArray) : std::vector<const char*>();
     if (cuts.empty()) {
         Stream(reader, next, flattener, array, Threaded(reader.Cursor()));
         return;
@@ -350,7 +368,7 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
     size_t longest = 0;
     for (size_t i = 0; i + 1 < cuts.size(); ++i)
         longest = std::max(longest, std::min(size_t(cuts[i + 1] - cuts[i]) + kPartMargin, kPartCopyMost));
-    Sequence sequence{cuts, next, inArray, flattener.StripTags(), longest};
+    Sequence sequence{cuts, next, inArray, flattener.StripTags(), member, columns, longest};
     PartSchedule schedule(cuts.size(), parts.size());
     std::thread worker([&] {
         TextBuffer buffer;
@@ -366,14 +384,13 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
         m_file->Release(begin, reader.Cursor());
     for (size_t i; last.reached && (i = schedule.NextToJoin(read)) != PartSchedule::kNone; schedule.Joined()) {
         Part& part = *parts[i % parts.size()];
-        if (part.overran || part.reader->HasErrors() || !flattener.Join(*part.flattener, array.count))
+        if (part.overran || part.reader->HasErrors() || !flattener.Join(*part.flattener, array))
             break;
         array.count += part.array.count;
-        if (part.text == part.begin)
-            reader = std::move(*part.reader);
-        else
-            reader.SetCursor(part.InInput(part.reader->Cursor()));
+        reader.SetCursor(part.InInput(part.reader->Cursor()));
         last = part.stretch;
+        if (inArray && !last.reached && !last.passed)
+            reader.LeaveArray();  // the part came to the array's end
         ++s_joins;
     }
     schedule.Stop();
@@ -506,7 +523,7 @@ JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& fl
             if (reader.HasErrors())
                 return Result::Again;
             members.push_back({child, begin, reader.Cursor()});
-        } else if (*begin != '[' || !StreamArray(reader, flattener, child, top)) {
+        } else if (*begin != '[' || !StreamArray(reader, flattener, child, top, name)) {
             return Result::Again;
         }
     }

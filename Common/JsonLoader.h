@@ -4,8 +4,9 @@
 // - a top-level array is read one element at a time;
 // - several top-level values one after another (JSON Lines) are read one
 //   value at a time, as the elements of one top-level array;
-// - a long sequence of either kind is cut into parts of about a megabyte,
-//   read on two cores at once and joined in order;
+// - a long sequence of either kind, or a large top-level object's big
+//   array, is cut into parts of about a megabyte, read on two cores at once
+//   and joined in order;
 // - a large top-level object is read in one pass when its large array
 //   comes after its plain values and objects (as in most exports): those
 //   members are checked, then flattened, then its arrays streamed element
@@ -57,9 +58,9 @@ public:
 private:
     struct Part;
     struct Stretch;
-    bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row);
+    bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row, std::string_view member = {});
     void Flatten(JsonReader& reader, const ElementStream::Next& next, bool inArray, Flattener& flattener,
-                 Flattener::Array& array);
+                 Flattener::Array& array, std::string_view member = {});
     void Stream(JsonReader& reader, ElementStream::Next next, Flattener& flattener, Flattener::Array& array,
                 bool threaded, const std::atomic<bool>* cancel = nullptr);
     std::vector<const char*> FindCuts(const char* from, bool inArray) const;

@@ -63,6 +63,13 @@ public:
     // Reads on as inside an array whose '[' lies before the cursor, which is
     // at one of its elements (a later stretch of an array read on its own).
     void EnterArray() { m_stack.push_back({-1, 0, false, true}); }
+    // Leaves the array entered or opened last, whose end another reader
+    // found (the reader of a later stretch); the cursor is set after it.
+    void LeaveArray()
+    {
+        if (!m_stack.empty())
+            m_stack.pop_back();
+    }
     bool NextInContainer(std::string* memberName);
 
     bool Stopped() const { return m_stopped; }

@@ -214,18 +214,35 @@ private:
     RowSpool& m_spool;
 };
 
-void RowSpool::Append(RowSpool& part, uint64_t numberOffset)
+bool RowSpool::CanAppend(const RowSpool& part, size_t skip) const
+{
+    if (!skip)
+        return true;
+    if (part.m_fd >= 0 || part.m_lineEnds.size() != part.m_rows)
+        return false;
+    const char* text = part.m_data.get();
+    size_t begin = 0;
+    for (const size_t end : part.m_lineEnds) {
+        if (end - begin <= skip || std::any_of(text + begin, text + begin + skip, [](char c) { return c != ','; }))
+            return false;
+        begin = end;
+    }
+    return true;
+}
+
+void RowSpool::Append(RowSpool& part, uint64_t numberOffset, std::string_view prefix, size_t skip)
 {
     if (part.m_fd < 0 && part.m_lineEnds.size() == part.m_rows)
-        AppendLines(part, numberOffset);
+        AppendLines(part, numberOffset, prefix, skip);
     else
-        AppendRewritten(part, numberOffset);
+        AppendRewritten(part, numberOffset);  // CanAppend made sure there is nothing to skip
     part.Clear();
 }
 
 // The lines of `part`, all in its memory with their ends known, copied
-// with their numbers raised.
-void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset)
+// with their numbers raised and their first `skip` bytes replaced by
+// `prefix`.
+void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset, std::string_view prefix, size_t skip)
 {
     const char* text = part.m_data.get();
     size_t line = 0;
@@ -235,17 +252,19 @@ void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset)
         const uint64_t before = Bytes();
         for (uint64_t r = 0; r < run.rows; ++r) {
             const size_t end = part.m_lineEnds[line++];
-            const char* p = text + begin;
+            const char* p = text + begin + skip;
             const char* rest = p;
             uint64_t n = 0;
             while (rest < text + end && *rest >= '0' && *rest <= '9')
                 n = n * 10 + uint64_t(*rest++ - '0');
             const std::string_view number = rest > p ? counter.Text(n + numberOffset) : std::string_view();
             const size_t restSize = size_t(text + end - rest);
-            char* out = Reserve(number.size() + restSize);
-            out = CopyBytes(out, number.data(), number.size());
+            const size_t size = prefix.size() + number.size() + restSize;
+            char* out = Reserve(size);
+            std::memcpy(out, prefix.data(), prefix.size());
+            out = CopyBytes(out + prefix.size(), number.data(), number.size());
             std::memcpy(out, rest, restSize);
-            m_used += number.size() + restSize;
+            m_used += size;
             if (m_used >= m_memoryLimit)
                 Spill();
             begin = end;

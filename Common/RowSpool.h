@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "HeapTuning.h"
@@ -72,7 +73,12 @@ public:
     // own: its element numbers (each line's first cell) started again at 1,
     // so they are written here raised by `numberOffset`. Clears `part`.
     // Should its lines not be readable, writing ours fails from then on.
-    void Append(RowSpool& part, uint64_t numberOffset);
+    // With `skip`, each line of the part starts with that many separators
+    // (the empty cells before its number), which `prefix` replaces.
+    void Append(RowSpool& part, uint64_t numberOffset, std::string_view prefix = {}, size_t skip = 0);
+    // Whether Append can take the part's lines with `skip`: all in memory,
+    // each starting with `skip` separators.
+    bool CanAppend(const RowSpool& part, size_t skip) const;
 
     // Writes every line, widened to `columns` cells, to `sink`.
     bool CopyTo(ByteSink& sink, uint32_t columns);
@@ -94,7 +100,7 @@ private:
         m_runs.back().rows += rows;
         m_rows += rows;
     }
-    void AppendLines(const RowSpool& part, uint64_t numberOffset);
+    void AppendLines(const RowSpool& part, uint64_t numberOffset, std::string_view prefix, size_t skip);
     void AppendRewritten(RowSpool& part, uint64_t numberOffset);
     template <typename Piece>
     bool ForEachPiece(uint64_t begin, uint64_t size, Piece&& piece);

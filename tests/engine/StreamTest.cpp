@@ -163,9 +163,10 @@ void ExpectSame(const Conversion& parts, const Conversion& inOrder)
 }
 
 // In memory and from a file (where the parts but the last are read into
-// buffers of their own), cut into parts of a few elements each: the same
-// table and messages as read in order, with at least `joins` parts joined.
-void ExpectSameAsInOrder(const std::string& json, size_t joins, bool strip = false)
+// buffers of their own), cut into parts of a few elements each (or of
+// `partInput` bytes): the same table and messages as read in order, with at
+// least `joins` parts joined.
+void ExpectSameAsInOrder(const std::string& json, size_t joins, bool strip = false, size_t partInput = 700)
 {
     TempFolder temp;
     const std::string path = (temp.Path() / "in.json").string();
@@ -177,7 +178,7 @@ void ExpectSameAsInOrder(const std::string& json, size_t joins, bool strip = fal
         inOrder = Convert(json, false, strip);
         fileInOrder = ConvertFile(path, false, strip);
     }
-    Parts on(0, 700);
+    Parts on(0, partInput);
     size_t before = JsonLoader::s_joins;
     ExpectSame(Convert(json, false, strip), inOrder);
     EXPECT_GE(JsonLoader::s_joins - before, joins);
@@ -318,6 +319,33 @@ TEST(LargeObject, OnePassOrReadAgainAsCheckedFirst)
         ExpectSame(Convert(json), checked);
         EXPECT_EQ(JsonLoader::s_readAgain - before, c.onePass ? 0u : 1u);
     }
+}
+
+// The big array of a large object is cut into parts too: they start with
+// the object's columns, their lines with its cells left empty for the join
+// to fill. A second array of the same records after it, where cuts fall
+// too, must not be taken for more of the first.
+TEST(Parts, BigArrayOfALargeObject)
+{
+    const std::string records = Sequence(400000, Record, "compact");
+    const std::string layouts[] = {
+        R"({"meta":{"v":"x\ty"},"count":3,"data":D})",
+        R"({"data":D})",
+        R"({"count":3,"data":D,"more":D})",
+    };
+    for (std::string json : layouts) {
+        SCOPED_TRACE(json);
+        json.replace(json.find('D'), 1, records);
+        if (json.find('D') != std::string::npos)
+            json.replace(json.find('D'), 1, records);
+        ASSERT_GT(json.size(), size_t(8 << 20));
+        const size_t readAgain = JsonLoader::s_readAgain;
+        ExpectSameAsInOrder(json, 5, false, 1 << 16);
+        EXPECT_EQ(JsonLoader::s_readAgain, readAgain);  // in one pass, with parts or without
+    }
+    // A column of the object named as one of the elements' would be: no
+    // parts, the same table.
+    ExpectSameAsInOrder(R"({"data[]/id":1,"data":)" + records + "}", 0, false, 1 << 16);
 }
 
 TEST(LineRewriter, SameTextWhereverThePiecesAreCut)
