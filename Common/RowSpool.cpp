@@ -261,8 +261,8 @@ void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset, std::str
             const size_t restSize = size_t(text + end - rest);
             const size_t size = prefix.size() + number.size() + restSize;
             char* out = Reserve(size);
-            std::memcpy(out, prefix.data(), prefix.size());
-            out = CopyBytes(out + prefix.size(), number.data(), number.size());
+            out = CopyBytes(out, prefix.data(), prefix.size());  // no memcpy when empty: it may have no data
+            out = CopyBytes(out, number.data(), number.size());
             std::memcpy(out, rest, restSize);
             m_used += size;
             if (m_used >= m_memoryLimit)
