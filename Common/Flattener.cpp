@@ -46,6 +46,7 @@ Cell ScalarCell(const JsonNode& n)
     }
     return c;
 }
+
 // An element number's text.
 char* WriteIndex(char* out, uint64_t index)
 {
@@ -455,6 +456,7 @@ void Flattener::ListShapeCells(uint32_t first, uint32_t count, std::vector<int>&
 void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t node)
 {
     m_shape.Clear();
+    m_prefixRow = nullptr;
     if (m_depth || doc.nodes[node].type != JsonType::Object)
         return;
     // Tags are stripped from the decoded text, which is quoted after.
@@ -465,7 +467,6 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
         m_shape.Clear();
         return;
     }
-    m_prefixRow = nullptr;
     m_shape.rootCount = doc.nodes[node].size;
     m_shape.plain = std::all_of(m_shape.members.begin(), m_shape.members.begin() + m_shape.rootCount,
                                 [](const RecordShape::Member& m) { return m.kind == RecordShape::Member::Plain; });
