@@ -175,7 +175,8 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
         Row top;
         Flattener flattener(*this, *m_rows, stripTags);
         JsonLoader loader(data, size, file);
-        const JsonLoader::Result result = lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
+        const JsonLoader::Result result =
+            lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
         if (result == JsonLoader::Result::Ok) {
             Finish(flattener, top);
             return true;
