@@ -25,6 +25,9 @@ namespace {
 constexpr size_t kLargeValue = 8 << 20;
 // Sequences longer than this are parsed on a second thread while flattened.
 constexpr size_t kThreadedInput = 2 << 20;
+// Top-level objects longer than this are read in one pass where they can
+// be, their first array this long (with what follows) streamed.
+constexpr size_t kOnePassObject = 2 << 20;
 // Pages of the input are given back in steps of this many bytes.
 constexpr size_t kReleaseStep = 32 << 20;
 // A cut is looked for this far from where it would fall.
@@ -87,7 +90,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
             return Fail(reader);
         return reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
     }
-    if (m_size - size_t(start - m_data) > kLargeValue && !checkFirst && s_onePass) {
+    if (m_size - size_t(start - m_data) > kOnePassObject && !checkFirst && s_onePass) {
         const Result result = LoadLargeObject(reader, flattener, top);
         s_readAgain += result == Result::Again;
         return result;
@@ -488,13 +491,15 @@ void JsonLoader::GiveBack(const char*& released, const char* at)
     }
 }
 
-bool JsonLoader::IsLargeArray(const char* at) const
+// Whether an array starts at `at` with at least `least` bytes of input from there.
+bool JsonLoader::IsLargeArray(const char* at, size_t least) const
 {
-    return at < m_data + m_size && *at == '[' && size_t(m_data + m_size - at) >= kLargeValue;
+    return at < m_data + m_size && *at == '[' && size_t(m_data + m_size - at) >= least;
 }
 
 // The large top-level object at the reader's cursor in one pass. Its
-// members are listed, their values checked, up to the first large array;
+// members are listed, their values checked, up to the first array with
+// kOnePassObject bytes or more of input from its start (the large array);
 // those are flattened as VisitMembers orders them, and that array and every
 // member after it are streamed straight away, in order. That is the
 // flattening's own order as long as all members after it are arrays:
@@ -513,7 +518,7 @@ JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& fl
         const char* begin = reader.Cursor();
         if (!seen.insert(child).second)
             return Result::Again;
-        if (!streaming && IsLargeArray(begin)) {
+        if (!streaming && IsLargeArray(begin, kOnePassObject)) {
             flattener.Extend(top);
             VisitMembers(members, flattener, top);
             streaming = true;
@@ -543,7 +548,7 @@ JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& fl
 void JsonLoader::CheckValue(JsonReader& reader)
 {
     const char* released = reader.Cursor();
-    if (!IsLargeArray(released)) {
+    if (!IsLargeArray(released, kLargeValue)) {
         reader.ParseValue(nullptr);
         return;
     }

@@ -80,7 +80,7 @@ private:
     };
     std::vector<Member> ScanMembers(JsonReader& reader, Flattener& flattener, int path);
     Result LoadLargeObject(JsonReader& reader, Flattener& flattener, Row& top);
-    bool IsLargeArray(const char* at) const;
+    bool IsLargeArray(const char* at, size_t least) const;
     void CheckValue(JsonReader& reader);
     void GiveBack(const char*& released, const char* at);
     void VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row);

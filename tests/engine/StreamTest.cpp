@@ -290,34 +290,38 @@ TEST(Parts, FaultsAreReportedAsInOrder)
 // object checked first.
 TEST(LargeObject, OnePassOrReadAgainAsCheckedFirst)
 {
-    std::string data = "[";
-    for (int i = 0; i < 350000; ++i)
-        data.append(i ? ",\n" : "").append("{\"n\":").append(std::to_string(i)).append(",\"s\":\"v\\\"x\"}");
-    data += "]";
-    const struct {
-        const char* layout;  // D stands for the large array
-        bool onePass;
-    } cases[] = {
-        {R"({"meta":{"v":"x\ty"},"count":3,"data":D})", true},
-        {R"({"count":3,"data":D,"more":[{"x":1},{"x":2}],"tags":["a"]})", true},
-        {R"({"data":D} {"x":1})", true},  // then read as JSON Lines
-        {R"({"data":D,"count":7})", false},
-        {R"({"data":D,"meta":{"v":1}})", false},
-        {R"({"a":1,"data":D,"a":2})", false},
-        {R"({"tags":["x"],"count":1,"data":D})", false},  // the first array counts as the large one
-        {R"({"count":3,"data":D,"bad":[1 2]})", false},
-    };
-    for (const auto& c : cases) {
-        std::string json = c.layout;
-        json.replace(json.find('D'), 1, data);
-        ASSERT_GT(json.size(), size_t(8 << 20));
-        JsonLoader::s_onePass = false;
-        const Conversion checked = Convert(json);
-        JsonLoader::s_onePass = true;
-        const size_t before = JsonLoader::s_readAgain;
-        SCOPED_TRACE(c.layout);
-        ExpectSame(Convert(json), checked);
-        EXPECT_EQ(JsonLoader::s_readAgain - before, c.onePass ? 0u : 1u);
+    // Over 8 MB, and over 2 MB but under 8 MB (where the checked way builds
+    // the whole object as a document).
+    for (const int count : {350000, 100000}) {
+        std::string data = "[";
+        for (int i = 0; i < count; ++i)
+            data.append(i ? ",\n" : "").append("{\"n\":").append(std::to_string(i)).append(",\"s\":\"v\\\"x\"}");
+        data += "]";
+        const struct {
+            const char* layout;  // D stands for the large array
+            bool onePass;
+        } cases[] = {
+            {R"({"meta":{"v":"x\ty"},"count":3,"data":D})", true},
+            {R"({"count":3,"data":D,"more":[{"x":1},{"x":2}],"tags":["a"]})", true},
+            {R"({"data":D} {"x":1})", true},  // then read as JSON Lines
+            {R"({"data":D,"count":7})", false},
+            {R"({"data":D,"meta":{"v":1}})", false},
+            {R"({"a":1,"data":D,"a":2})", false},
+            {R"({"tags":["x"],"count":1,"data":D})", false},  // the first array counts as the large one
+            {R"({"count":3,"data":D,"bad":[1 2]})", false},
+        };
+        for (const auto& c : cases) {
+            std::string json = c.layout;
+            json.replace(json.find('D'), 1, data);
+            ASSERT_GT(json.size(), size_t(2 << 20));
+            JsonLoader::s_onePass = false;
+            const Conversion checked = Convert(json);
+            JsonLoader::s_onePass = true;
+            const size_t before = JsonLoader::s_readAgain;
+            SCOPED_TRACE(std::to_string(json.size()) + " bytes: " + c.layout);
+            ExpectSame(Convert(json), checked);
+            EXPECT_EQ(JsonLoader::s_readAgain - before, c.onePass ? 0u : 1u);
+        }
     }
 }
 
