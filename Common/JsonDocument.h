@@ -14,8 +14,9 @@
 enum class JsonType : uint8_t { Invalid, Null, Bool, Number, String, Array, Object };
 
 struct JsonNode {
-    // kVerbatim (numbers read by record, see Flattener::Record): the first
-    // `size` bytes of the text are the number's text form as it stands.
+    // kVerbatim (numbers): the first `size` bytes of the text are the
+    // number's text form as it stands; all of them but for numbers read by
+    // record (see Flattener::Record), which may end in zeros left out.
     enum Flags : uint8_t { kInteger = 1, kTrue = 2, kPlain = 4, kVerbatim = 8 };
 
     JsonType type = JsonType::Invalid;

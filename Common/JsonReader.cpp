@@ -724,13 +724,17 @@ void JsonReader::ParseNumber(JsonDocument* doc)
 {
     const char* start = m_p;
     bool integer = true;
-    const char* p = ScanNumber(start, m_end, integer);
+    const char* point = nullptr;
+    const char* p = ScanNumber(start, m_end, integer, &point);
     JsonNode n;
     if (p) {
         n.type = JsonType::Number;
-        n.flags = integer ? JsonNode::kInteger : 0;
         n.text = start;
         n.size = uint32_t(p - start);
+        // A number whose whole text is its text form goes into the table as
+        // it stands, however many rows repeat it.
+        const bool verbatim = (integer || point) && NumberText::VerbatimLength(start, point, p) == n.size;
+        n.flags = uint8_t((integer ? JsonNode::kInteger : 0) | (verbatim ? JsonNode::kVerbatim : 0));
     } else {
         p = start;
         while (p < m_end && (IsDigit(*p) || IsLetter(*p) || *p == '.' || *p == '+' || *p == '-'))
