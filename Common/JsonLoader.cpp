@@ -25,9 +25,6 @@ namespace {
 constexpr size_t kLargeValue = 8 << 20;
 // Sequences longer than this are parsed on a second thread while flattened.
 constexpr size_t kThreadedInput = 2 << 20;
-// Top-level objects longer than this are read in one pass where they can
-// be, their first array this long (with what follows) streamed.
-constexpr size_t kOnePassObject = 2 << 20;
 // Pages of the input are given back in steps of this many bytes.
 constexpr size_t kReleaseStep = 32 << 20;
 // A cut is looked for this far from where it would fall.
@@ -90,7 +87,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
             return Fail(reader);
         return reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
     }
-    if (m_size - size_t(start - m_data) > kOnePassObject && !checkFirst && s_onePass) {
+    if (m_size - size_t(start - m_data) > s_onePassInput && !checkFirst && s_onePass) {
         const Result result = LoadLargeObject(reader, flattener, top);
         s_readAgain += result == Result::Again;
         return result;
@@ -499,7 +496,7 @@ bool JsonLoader::IsLargeArray(const char* at, size_t least) const
 
 // The large top-level object at the reader's cursor in one pass. Its
 // members are listed, their values checked, up to the first array with
-// kOnePassObject bytes or more of input from its start (the large array);
+// s_onePassInput bytes or more of input from its start (the large array);
 // those are flattened as VisitMembers orders them, and that array and every
 // member after it are streamed straight away, in order. That is the
 // flattening's own order as long as all members after it are arrays:
@@ -518,7 +515,7 @@ JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& fl
         const char* begin = reader.Cursor();
         if (!seen.insert(child).second)
             return Result::Again;
-        if (!streaming && IsLargeArray(begin, kOnePassObject)) {
+        if (!streaming && IsLargeArray(begin, s_onePassInput)) {
             flattener.Extend(top);
             VisitMembers(members, flattener, top);
             streaming = true;

@@ -50,8 +50,11 @@ public:
     static inline size_t s_partInput = 1 << 20;
     // How many parts were joined (tests check the cuts were taken).
     static inline size_t s_joins = 0;
-    // Large objects are read in one pass where they can be (tests turn it
-    // off to compare); how many of them had to be read again.
+    // Top-level objects longer than this are read in one pass where they
+    // can be, from their first array that long with what follows (the
+    // fuzzer lowers it); tests turn the one pass off to compare; how many
+    // objects had to be read again.
+    static inline size_t s_onePassInput = 2 << 20;
     static inline bool s_onePass = true;
     static inline size_t s_readAgain = 0;
 

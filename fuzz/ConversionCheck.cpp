@@ -226,15 +226,19 @@ std::string CheckConversion(std::string_view input, CSVStore& store)
         return first.failure;
 
     // Once more, from a file, a sequence now cut into parts of a few bytes
-    // that are read at once: nothing of the earlier load may survive into
-    // this one, and the parts must join to the same table.
+    // that are read at once, and a top-level object read in one pass where
+    // it can be (its arrays in parts too): nothing of the earlier load may
+    // survive into this one, and the parts must join to the same table.
     const size_t cutInput = JsonLoader::s_cutInput;
     const size_t partInput = JsonLoader::s_partInput;
+    const size_t onePassInput = JsonLoader::s_onePassInput;
     JsonLoader::s_cutInput = 0;
     JsonLoader::s_partInput = 1 + size % 64;
+    JsonLoader::s_onePassInput = 0;
     const Outcome again = Convert(store, document, stripTags, simpleHeaders, true);
     JsonLoader::s_cutInput = cutInput;
     JsonLoader::s_partInput = partInput;
+    JsonLoader::s_onePassInput = onePassInput;
     if (!again.failure.empty())
         return "second load: " + again.failure;
     if (again.loaded != first.loaded || again.hasData != first.hasData || again.csv != first.csv)
