@@ -79,12 +79,7 @@ bool Flattener::Join(Flattener& part, const Array& array)
     if (array.column < 0)
         return false;
     // The part's lines have the row's cells before the number empty.
-    std::string prefix;
-    if (array.column > 0) {
-        CellsText(*array.row, size_t(array.column), prefix);
-        prefix += ',';
-    }
-    return m_store.AppendPart(part.m_store, array.count, prefix, size_t(array.column));
+    return m_store.AppendPart(part.m_store, array.count, LeadingCells(array), size_t(array.column));
 }
 
 const std::vector<std::string>& Flattener::Columns() const
@@ -525,10 +520,20 @@ void Flattener::LearnLinePrefix(const Array& array)
     for (size_t c = size_t(array.column); c < row.size(); ++c)
         if (row[c].kind != Cell::Empty)
             return;
-    CellsText(row, size_t(array.column), m_linePrefix);
-    if (array.column)
-        m_linePrefix += ',';
+    m_linePrefix = LeadingCells(array);
     m_prefixRow = array.row;
+}
+
+// The text of the cells of `array`'s row before its number, each with the
+// separator after it: the start of each element's line.
+std::string Flattener::LeadingCells(const Array& array)
+{
+    std::string text;
+    if (array.column > 0) {
+        CellsText(*array.row, size_t(array.column), text);
+        text += ',';
+    }
+    return text;
 }
 
 // Adds the members of the object at `node` to the shape, at consecutive

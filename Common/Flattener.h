@@ -128,6 +128,7 @@ private:
     void Emit(const Row& row, size_t from = 0, std::string_view prefix = {}, size_t room = 0);
     void EmitFlat(Array& array, const JsonNode* values, size_t room);
     void LearnLinePrefix(const Array& array);
+    std::string LeadingCells(const Array& array);
     void EmitRecord(Array& array, const JsonNode* values, size_t room);
     void EmitElement(uint64_t index, std::string_view shared, const JsonNode* values, size_t count, size_t room);
     char* WriteCells(char* out, const Row& row, size_t from, size_t to);
