@@ -9,6 +9,7 @@
 
 #include "AtomicFile.h"
 #include "ByteSink.h"
+#include "CellText.h"
 #include "Flattener.h"
 #include "JsonLoader.h"
 #include "MappedFile.h"
@@ -246,7 +247,7 @@ std::string CSVStore::HeaderLine(const std::vector<std::string>& names) const
     for (size_t i = 0; i < names.size(); ++i) {
         if (i)
             line.push_back(',');
-        ksFileCommon::QuoteCSVString(names[i], line);
+        CellText::Quote(names[i], line);
     }
     if (!names.empty()) {
         for (size_t cells = names.size(); cells < m_maxColumns; ++cells)

@@ -6,11 +6,12 @@
 #include <wx/log.h>
 
 #include "CSVStore.h"
+#include "CellText.h"
 #include "CopyBytes.h"
 #include "JsonReader.h"
+#include "RecordReader.h"
 #include "NumberText.h"
 #include "RowSpool.h"
-#include "kwxFileCommon.h"
 
 namespace {
 constexpr size_t kIndexedChildren = 16;
@@ -39,7 +40,7 @@ Cell ScalarCell(const JsonNode& n)
         c.size = n.size;
         break;
     default:
-        c.kind = (n.flags & JsonNode::kPlain) ? Cell::PlainString : Cell::String;
+        c.kind = (n.flags & JsonNode::kQuoteReady) ? Cell::ReadyString : Cell::String;
         c.text = n.text;
         c.size = n.size;
         break;
@@ -232,7 +233,7 @@ bool Flattener::Record(Array& array, JsonReader& reader)
 {
     const char* start = reader.Cursor();
     if (m_shape.Empty() || array.path != m_shapePath || m_depth ||
-        !reader.ParseRecord(m_shape, m_recordValues, m_recordStrings))
+        !RecordReader::Read(reader, m_shape, m_recordValues, m_recordStrings))
         return false;
     // Every cell of the record's rows is made of its text: a string at most
     // doubles (quotes) and gains two, a number takes at most 32 bytes more,
@@ -315,7 +316,7 @@ bool Flattener::Record(Array& array, JsonReader& reader)
 // `out` could change as far as the compiler knows: read once by the caller.
 [[gnu::always_inline]] inline char* Flattener::WriteValue(char* out, const JsonNode& value, bool strip)
 {
-    if (value.type == JsonType::String && (value.flags & JsonNode::kPlain) && !strip) {
+    if (value.type == JsonType::String && (value.flags & JsonNode::kQuoteReady) && !strip) {
         *out++ = '"';
         out = CopyBytes(out, value.text, value.size);
         *out++ = '"';
@@ -433,7 +434,7 @@ void Flattener::ListShapeCells(uint32_t first, uint32_t count, std::vector<int>&
     for (uint32_t i = first; i < first + count; ++i) {
         RecordShape::Member& m = m_shape.members[i];
         switch (m.kind) {
-        case RecordShape::Member::Plain:
+        case RecordShape::Member::Scalar:
             cells.push_back(m.column);
             break;
         case RecordShape::Member::Object:
@@ -455,7 +456,7 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
     if (m_depth || doc.nodes[node].type != JsonType::Object)
         return;
     // Tags are stripped from the decoded text, which is quoted after.
-    m_shape.csvStrings = !m_stripTags;
+    m_shape.decode = m_stripTags ? nullptr : &CellText::DecodeInQuotes;
     m_shapeVisit = ++m_visit;
     uint32_t values = 0;
     if (LearnMembers(doc, node, ElementPath(array.path), true, 0, values) < 0 || m_shape.members.empty()) {
@@ -463,8 +464,8 @@ void Flattener::LearnShape(const Array& array, const JsonDocument& doc, uint32_t
         return;
     }
     m_shape.rootCount = doc.nodes[node].size;
-    m_shape.plain = std::all_of(m_shape.members.begin(), m_shape.members.begin() + m_shape.rootCount,
-                                [](const RecordShape::Member& m) { return m.kind == RecordShape::Member::Plain; });
+    m_shape.scalarsOnly = std::all_of(m_shape.members.begin(), m_shape.members.begin() + m_shape.rootCount,
+                                [](const RecordShape::Member& m) { return m.kind == RecordShape::Member::Scalar; });
     m_shapePath = array.path;
     ListShapeCells(0, m_shape.rootCount, m_shape.cells);
     m_shape.flat = array.column >= 0;
@@ -555,7 +556,7 @@ int64_t Flattener::LearnMembers(const JsonDocument& doc, uint32_t node, int path
         const int child = MemberPath(path, name.Text());
         PathNode& p = m_paths[size_t(child)];
         // Only names that read as they are written, and no name twice.
-        if (!(name.flags & JsonNode::kPlain) || p.stamp == m_shapeVisit || value.type == JsonType::Invalid)
+        if (!(name.flags & JsonNode::kQuoteReady) || p.stamp == m_shapeVisit || value.type == JsonType::Invalid)
             return -1;
         p.stamp = m_shapeVisit;
         RecordShape::Member m;
@@ -639,7 +640,7 @@ size_t Flattener::MaxLength(const Cell& cell) const
     case Cell::Integer:
     case Cell::Double:
         return NumberText::MaxLength(cell.size);
-    case Cell::PlainString:
+    case Cell::ReadyString:
         if (!m_stripTags)
             return cell.size + 2;
         [[fallthrough]];
@@ -661,7 +662,7 @@ char* Flattener::WriteCell(char* out, const Cell& cell)
     case Cell::Integer:
     case Cell::Double:
         return NumberText::Write(out, std::string_view(cell.text, cell.size), cell.kind == Cell::Integer);
-    case Cell::PlainString:
+    case Cell::ReadyString:
         if (!m_stripTags) {
             *out++ = '"';
             out = CopyBytes(out, cell.text, cell.size);
@@ -672,8 +673,8 @@ char* Flattener::WriteCell(char* out, const Cell& cell)
     case Cell::String: {
         const std::string_view text(cell.text, cell.size);
         if (m_stripTags)
-            return ksFileCommon::QuoteCSVString(ksFileCommon::StripHTMLTags(text), out);
-        return ksFileCommon::QuoteCSVString(text, out);
+            return CellText::Quote(CellText::StripTags(text), out);
+        return CellText::Quote(text, out);
     }
     case Cell::Index:
         return WriteIndex(out, cell.index);

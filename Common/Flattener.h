@@ -30,8 +30,8 @@ class JsonReader;
 class RowSpool;
 
 struct Cell {
-    // PlainString: a string that needs only the enclosing quotes.
-    enum Kind : uint8_t { Empty, Literal, Integer, Double, String, PlainString, Index };
+    // ReadyString: a string that needs only the enclosing quotes.
+    enum Kind : uint8_t { Empty, Literal, Integer, Double, String, ReadyString, Index };
     union {
         const char* text;
         uint64_t index;

@@ -11,13 +11,20 @@
 #include <string_view>
 #include <vector>
 
+#include "NumberText.h"
+
 enum class JsonType : uint8_t { Invalid, Null, Bool, Number, String, Array, Object };
 
 struct JsonNode {
-    // kVerbatim (numbers): the first `size` bytes of the text are the
-    // number's text form as it stands; all of them but for numbers read by
-    // record (see Flattener::Record), which may end in zeros left out.
-    enum Flags : uint8_t { kInteger = 1, kTrue = 2, kPlain = 4, kVerbatim = 8 };
+    // kInteger (numbers): neither fraction nor exponent.
+    // kTrue (booleans).
+    // kQuoteReady (strings): the text can go between quotes as it stands:
+    //   it holds no quote and no carriage return (or a decoder that makes
+    //   that form decoded it, see RecordShape::decode).
+    // kVerbatim (numbers): the text is the number's text form as it
+    //   stands (NumberText); `size` is then that form's length, which may
+    //   leave out zeros ending the fraction.
+    enum Flags : uint8_t { kInteger = 1, kTrue = 2, kQuoteReady = 4, kVerbatim = 8 };
 
     JsonType type = JsonType::Invalid;
     uint8_t flags = 0;
@@ -32,6 +39,21 @@ struct JsonNode {
     JsonNode() : text(nullptr) {}
     std::string_view Text() const { return {text, size}; }
     bool IsContainer() const { return type == JsonType::Array || type == JsonType::Object; }
+
+    // The node of the number [begin, end) as JsonTokens::ScanNumber found it.
+    [[gnu::always_inline]] static JsonNode Number(const char* begin, const char* end, bool integer, const char* point)
+    {
+        JsonNode n;
+        n.type = JsonType::Number;
+        n.text = begin;
+        // Most numbers show as they are written, perhaps shorter: the table
+        // then takes the text without forming it again, however many rows
+        // repeat it.
+        const size_t verbatim = integer || point ? NumberText::VerbatimLength(begin, point, end) : 0;
+        n.flags = uint8_t((integer ? kInteger : 0) | (verbatim ? kVerbatim : 0));
+        n.size = uint32_t(verbatim ? verbatim : size_t(end - begin));
+        return n;
+    }
 };
 
 // Stable storage for strings that differ from their input text. Blocks are

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "JsonDocument.h"
-#include "RecordShape.h"
 
 struct JsonError {
     size_t offset;
@@ -34,8 +33,8 @@ public:
 
     JsonReader(const char* begin, const char* end);
 
-    const char* Begin() const { return m_begin; }
     const char* Cursor() const { return m_p; }
+    const char* End() const { return m_end; }
     void SetCursor(const char* p) { m_p = p; }
 
     // Moves to the next '{' or '[' at or after the cursor; false when none.
@@ -45,16 +44,6 @@ public:
     // document the value's nodes are appended to it; without, the value is
     // only checked and skipped. Returns the index of its node, or -1.
     int64_t ParseValue(JsonDocument* doc);
-
-    // The fast way through records of a known shape: reads the object at
-    // the cursor when it has exactly the members of `shape`, in that order.
-    // Its plain values go to `values` in document order, each array as an
-    // Array node whose size is its element count, before its elements'
-    // values; decoded strings go to `arena`. Anything else, or anything the
-    // full parser would report or repair (a comment, a literal not in lower
-    // case, bad UTF-8...), leaves the cursor where it was and returns false.
-    // Strings that needed decoding are given as RecordShape::csvStrings says.
-    bool ParseRecord(const RecordShape& shape, std::vector<JsonNode>& values, StringArena& arena);
 
     // Walking a container without building it: after Open, each Next call
     // moves to the next element (or member value, having read its name) and
@@ -103,13 +92,6 @@ private:
     bool Open(JsonDocument* doc);
     void Close(JsonDocument* doc);
     void ParseScalar(JsonDocument* doc);
-    const char* ParseRecordValue(const char* p, JsonNode& value, StringArena& arena, bool csvStrings) const;
-    const char* SkipToValue(const char* p, const RecordShape::Member& member, bool more) const;
-    const char* ParsePlainRecord(const char* p, const RecordShape& shape, JsonNode* values, StringArena& arena) const;
-    const char* ParseRecordObject(const char* p, const RecordShape& shape, uint32_t first, uint32_t count,
-                                  std::vector<JsonNode>& values, StringArena& arena) const;
-    const char* ParseRecordArray(const char* p, const RecordShape& shape, const RecordShape::Member& member,
-                                 std::vector<JsonNode>& values, StringArena& arena) const;
     bool ParseString(JsonDocument* doc, JsonNode* node, std::string* copy);
     void ParseNumber(JsonDocument* doc);
     void ParseLiteral(JsonDocument* doc);

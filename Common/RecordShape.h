@@ -1,9 +1,9 @@
 // RecordShape: the member layout shared by the elements of a long sequence
 // of records, so that they can be read without building a document.
 //
-// An element is an object whose members hold plain values (string, number,
-// literal), objects of the same kind, or arrays of such objects (arrays
-// only directly in the element). Names are kept as written, without
+// An element is an object whose members hold scalar values (string,
+// number, literal), objects of the same kind, or arrays of such objects
+// (arrays only directly in the element). Names are kept as written, without
 // escapes, and compared byte for byte.
 #pragma once
 
@@ -14,7 +14,7 @@
 
 struct RecordShape {
     struct Member {
-        enum Kind : uint8_t { Plain, Object, Array };
+        enum Kind : uint8_t { Scalar, Object, Array };
         std::string name;
         std::string quoted;  // the name in its quotes, as the text has it
         // What compact text has from the end of the value before (or the
@@ -27,16 +27,16 @@ struct RecordShape {
         uint64_t compactHead = 0;
         uint64_t compactMask = 0;
         uint64_t compactTail = 0;
-        Kind kind = Plain;
+        Kind kind = Scalar;
         // Object: its members; Array: the members of each element.
         uint32_t first = 0;
         uint32_t count = 0;
-        // Plain: the cell's column. Array: the column of the element number.
+        // Scalar: the cell's column. Array: the column of the element number.
         int column = -1;
-        // Object: its plain values, nested ones included. Array: those of
+        // Object: its scalar values, nested ones included. Array: those of
         // one element.
         uint32_t values = 0;
-        // Array: the column of each of an element's plain values, in order.
+        // Array: the column of each of an element's scalar values, in order.
         std::vector<int> cells;
 
         void SetCompact(std::string text)
@@ -55,23 +55,25 @@ struct RecordShape {
     std::vector<Member> members;
     uint32_t rootCount = 0;
     // What the reader lists for an element, in order: the column of each
-    // plain value, or ~m for the array that is member m.
+    // scalar value, or ~m for the array that is member m.
     std::vector<int> cells;
     // Columns below this are the same in all rows of an element's arrays.
     uint32_t sharedCells = 0;
-    // The element's members all hold plain values.
-    bool plain = false;
-    // No arrays, and the plain values come in the order of their columns.
+    // The element's members all hold scalar values.
+    bool scalarsOnly = false;
+    // No arrays, and the scalar values come in the order of their columns.
     bool flat = false;
     // One array, whose element number and values fill the columns right
-    // after all of the record's plain values (see Flattener::EmitElement).
+    // after all of the record's scalar values (see Flattener::EmitElement).
     bool denseArray = false;
-    // Dense array, last in the text, and the record's plain values fill the
+    // Dense array, last in the text, and the record's scalar values fill the
     // columns right after its number, in order (see Flattener::EmitRecord).
     bool denseRecord = false;
-    // Strings that need decoding are given in the form they take between
-    // the quotes of a CSV cell (quotes doubled, CR LF as LF), as plain.
-    bool csvStrings = false;
+    // When set, strings that need decoding are decoded by it, into a text
+    // that can go between quotes as it stands (JsonNode::kQuoteReady); the
+    // reader knows nothing of that form, its user does.
+    using Decoder = char* (*)(const char* body, const char* end, char* out);
+    Decoder decode = nullptr;
 
     bool Empty() const { return rootCount == 0; }
     void Clear()
@@ -79,7 +81,7 @@ struct RecordShape {
         members.clear();
         rootCount = 0;
         cells.clear();
-        plain = false;
+        scalarsOnly = false;
         flat = false;
         denseArray = false;
         denseRecord = false;

@@ -7,9 +7,6 @@
 // the desktop program compiles.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -25,18 +22,12 @@ public:
     static void FileNotFoundMessage(wxString fileName);
     static void FileWriteErrorMessage(wxString fileName);
 
-    // --- Cell text.
+    // --- Cell text (the engine's own form of these rules is CellText).
     // Quoted CSV form: CR LF -> LF, '"' doubled, the whole put between quotes.
     static wxString QuoteCSVString(wxString text);
-    // Same on UTF-8 bytes, appended to `out`; or written at `out`, which has
-    // room for 2 * size + 2 bytes, returning the end (the engine's hot path).
-    static void QuoteCSVString(std::string_view text, std::string& out);
-    static char* QuoteCSVString(std::string_view text, char* out);
-
     // Removes "<...>" tags, folds runs of line feeds to one and drops one
     // leading line feed.
     static void StripHTMLTags(wxString& text);
-    static std::string StripHTMLTags(std::string_view text);
 
     // --- Numbered names: data.csv -> data(1).csv, data(2).csv ... data(9999).csv.
     // True with `fileName` naming a free file (unchanged when it was free);

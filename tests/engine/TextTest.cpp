@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ByteSink.h"
+#include "CellText.h"
 #include "DecimalCounter.h"
 #include "NumberText.h"
 #include "RowSpool.h"
@@ -25,7 +26,7 @@ TEST(QuoteCSVString, QuotedForm)
     };
     for (const auto& [text, quoted] : cases) {
         std::string out;
-        ksFileCommon::QuoteCSVString(text, out);
+        CellText::Quote(text, out);
         EXPECT_EQ(out, quoted) << text;
         EXPECT_EQ(ksFileCommon::QuoteCSVString(wxString::FromUTF8(text)).utf8_string(), quoted) << text;
     }
@@ -47,7 +48,7 @@ TEST(StripHTMLTags, RemovesTagsAndFoldsLineFeeds)
         {"&amp; \t<i>i</i>", "&amp; \ti"},
     };
     for (const auto& [text, stripped] : cases) {
-        EXPECT_EQ(ksFileCommon::StripHTMLTags(std::string_view(text)), stripped) << text;
+        EXPECT_EQ(CellText::StripTags(text), stripped) << text;
         wxString wide = wxString::FromUTF8(text);
         ksFileCommon::StripHTMLTags(wide);
         EXPECT_EQ(wide.utf8_string(), stripped) << text;

@@ -1,0 +1,28 @@
+// RecordReader: the fast way through records of a known shape.
+//
+// Reads the object at a reader's cursor when it has exactly the members of
+// a RecordShape, in that order, straight from the text: no document tree,
+// no member lookups. Its scalar values go to a flat list in document order;
+// an array is one entry of type Array whose `size` is its element count,
+// followed by the values of its elements. Anything else, or anything the
+// full reader would report or repair (a comment, a literal not in lower
+// case, bad UTF-8, an invalid escape, another member), leaves the cursor
+// where it was: the caller then reads the element with the full reader.
+#pragma once
+
+#include <vector>
+
+#include "JsonDocument.h"
+#include "RecordShape.h"
+
+class JsonReader;
+
+class RecordReader {
+public:
+    RecordReader() = delete;
+
+    // True when the record at the reader's cursor was read into `values`
+    // (strings that needed decoding into `arena`) and the cursor moved past it.
+    static bool Read(JsonReader& reader, const RecordShape& shape, std::vector<JsonNode>& values,
+                     StringArena& arena);
+};
