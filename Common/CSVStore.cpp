@@ -13,7 +13,6 @@
 #include "Flattener.h"
 #include "JsonLoader.h"
 #include "MappedFile.h"
-#include "RowSpool.h"
 #include "kwxFileCommon.h"
 #include "wxJSONValue.h"
 
@@ -70,51 +69,19 @@ std::vector<std::string> SimpleNames(std::vector<std::string> names)
 }
 }  // namespace
 
-CSVStore::CSVStore(size_t rowMemory) : m_rows(std::make_unique<RowSpool>(rowMemory)) {}
+CSVStore::CSVStore(size_t rowMemory) : m_table(rowMemory) {}
 
 CSVStore::~CSVStore() = default;
 
 void CSVStore::Clear()
 {
-    m_headers.clear();
-    m_headerIndex.clear();
-    m_rows->Clear();
+    m_table.Clear();
     m_hasData = false;
-    m_maxColumns = 0;
-    m_stripTags = false;
-}
-
-size_t CSVStore::RowCount() const
-{
-    return size_t(m_rows->RowCount());
-}
-
-int CSVStore::ColumnOf(std::string_view name)
-{
-    auto it = m_headerIndex.find(std::string(name));
-    if (it != m_headerIndex.end())
-        return it->second;
-    const int index = int(m_headers.size());
-    m_headers.emplace_back(name);
-    m_headerIndex.emplace(m_headers.back(), index);
-    return index;
 }
 
 void CSVStore::AddHeader(std::string_view name)
 {
-    ColumnOf(name);
-}
-
-bool CSVStore::AppendPart(CSVStore& part, uint64_t elementsBefore, std::string_view prefix, size_t skip)
-{
-    const size_t common = std::min(m_headers.size(), part.m_headers.size());
-    if (!std::equal(m_headers.begin(), m_headers.begin() + long(common), part.m_headers.begin()) ||
-        !m_rows->CanAppend(*part.m_rows, skip))
-        return false;
-    for (size_t i = common; i < part.m_headers.size(); ++i)
-        AddHeader(part.m_headers[i]);
-    m_rows->Append(*part.m_rows, elementsBefore, prefix, skip);
-    return true;
+    m_table.ColumnOf(name);
 }
 
 bool CSVStore::LoadJSONFile(const wxString& fileName, bool stripTags)
@@ -172,9 +139,8 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
     bool lines = false;
     bool checkFirst = false;
     for (;;) {
-        m_stripTags = stripTags;
         Row top;
-        Flattener flattener(*this, *m_rows, stripTags);
+        Flattener flattener(m_table, stripTags);
         JsonLoader loader(data, size, file);
         const JsonLoader::Result result =
             lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
@@ -199,7 +165,7 @@ void CSVStore::Finish(Flattener& flattener, Row& top)
 {
     if (top.empty())
         return;
-    m_maxColumns = std::max(m_maxColumns, uint32_t(top.size()));
+    m_table.Widen(uint32_t(top.size()));
     flattener.Finish(top);
     m_hasData = true;
 }
@@ -207,13 +173,12 @@ void CSVStore::Finish(Flattener& flattener, Row& top)
 bool CSVStore::LoadJSONValue(const wxJSONValue& root, bool stripTags)
 {
     Clear();
-    m_stripTags = stripTags;
     if (!root.IsValid()) {
         wxLogError("Invalid JSON Type\n");
         return false;
     }
     Row top;
-    Flattener flattener(*this, *m_rows, stripTags);
+    Flattener flattener(m_table, stripTags);
     flattener.LoadJSONRecursive(*root.Document(), root.NodeIndex(), Flattener::kRootPath, top);
     Finish(flattener, top);
     return true;
@@ -221,24 +186,22 @@ bool CSVStore::LoadJSONValue(const wxJSONValue& root, bool stripTags)
 
 void CSVStore::SimplifyHeaders()
 {
-    if (!m_hasData || m_headers.empty() || m_headerIndex.empty())
+    if (!m_hasData || m_table.Headers().empty())
         return;
-    const std::vector<std::string> names = SimpleNames(m_headers);
+    const std::vector<std::string> names = SimpleNames(m_table.Headers());
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] != m_headers[i])
+        if (names[i] != m_table.Headers()[i])
             ReplaceHeader(int(i), names[i]);
 }
 
 void CSVStore::ReplaceHeader(int index, std::string_view newName)
 {
-    if (index < 0 || size_t(index) >= m_headers.size())
+    if (index < 0 || size_t(index) >= m_table.Columns())
         return;
-    const std::string old = m_headers[size_t(index)];
-    m_headers[size_t(index)] = std::string(newName);
-    const size_t removed = m_headerIndex.erase(old);
+    const std::string old = m_table.Headers()[size_t(index)];
+    const size_t removed = m_table.Rename(index, newName);
     if (removed != 1)
         wxLogError("ReplaceHeader error %i: %s", int(removed), wxString::FromUTF8(old));
-    m_headerIndex[std::string(newName)] = index;
 }
 
 std::string CSVStore::HeaderLine(const std::vector<std::string>& names) const
@@ -250,7 +213,7 @@ std::string CSVStore::HeaderLine(const std::vector<std::string>& names) const
         CellText::Quote(names[i], line);
     }
     if (!names.empty()) {
-        for (size_t cells = names.size(); cells < m_maxColumns; ++cells)
+        for (size_t cells = names.size(); cells < m_table.MaxColumns(); ++cells)
             line.push_back(',');
         line.push_back('\n');
     }
@@ -261,9 +224,10 @@ bool CSVStore::WriteCSV(ByteSink& sink)
 {
     if (!m_hasData)
         return false;
-    const std::string header = HeaderLine(m_headers);
+    const std::string header = HeaderLine(m_table.Headers());
     // Flushed here, so a failure of the last bytes is reported as any other.
-    if (!sink.Write(header.data(), header.size()) || !m_rows->CopyTo(sink, m_maxColumns) || !sink.Flush()) {
+    if (!sink.Write(header.data(), header.size()) || !m_table.Rows().CopyTo(sink, m_table.MaxColumns()) ||
+        !sink.Flush()) {
         ksFileCommon::FileWriteErrorMessage("SaveCSVFile");
         return false;
     }
@@ -278,15 +242,15 @@ void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders)
     m_planned = std::move(file);
     m_plannedName = fileName;
     m_plannedSimple = simpleHeaders;
-    m_rows->SpillTo(m_planned->Fd(), [this] {
-        return uint64_t(HeaderLine(m_plannedSimple ? SimpleNames(m_headers) : m_headers).size());
+    m_table.Rows().SpillTo(m_planned->Fd(), [this] {
+        return uint64_t(HeaderLine(m_plannedSimple ? SimpleNames(m_table.Headers()) : m_table.Headers()).size());
     });
 }
 
 void CSVStore::DropPlan()
 {
     m_planned.reset();
-    m_rows->SpillTo(-1, nullptr);
+    m_table.Rows().SpillTo(-1, nullptr);
 }
 
 // The planned file, when the rows went into it and the header line fits
@@ -295,8 +259,9 @@ std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName)
 {
     std::unique_ptr<AtomicFile> planned = std::move(m_planned);
     DropPlan();
-    if (!planned || fileName != m_plannedName || !m_rows->InTarget() ||
-        HeaderLine(m_headers).size() != m_rows->FileStart() || m_rows->NarrowestRun() < m_maxColumns)
+    const RowSpool& rows = m_table.Rows();
+    if (!planned || fileName != m_plannedName || !rows.InTarget() ||
+        HeaderLine(m_table.Headers()).size() != rows.FileStart() || rows.NarrowestRun() < m_table.MaxColumns())
         return nullptr;
     return planned;
 }
@@ -305,8 +270,8 @@ std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName)
 // into its room.
 bool CSVStore::WriteHeaderInPlace(AtomicFile& file)
 {
-    const std::string header = HeaderLine(m_headers);
-    if (!m_rows->WriteOut() || !file.Resize(header.size() + m_rows->Bytes()) ||
+    const std::string header = HeaderLine(m_table.Headers());
+    if (!m_table.Rows().WriteOut() || !file.Resize(header.size() + m_table.Rows().Bytes()) ||
         !file.Write(header.data(), header.size()) || !file.Flush()) {
         ksFileCommon::FileWriteErrorMessage("SaveCSVFile");
         return false;

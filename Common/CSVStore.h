@@ -16,13 +16,14 @@
 
 #include <wx/string.h>
 
+#include "Row.h"
+#include "Table.h"
+
 class wxJSONValue;
-class RowSpool;
 class Flattener;
 class AtomicFile;
 class ByteSink;
 class MappedFile;
-struct Cell;
 
 class CSVStore {
 public:
@@ -71,37 +72,23 @@ public:
     // The whole CSV text in memory (tests, fuzzing).
     std::string CSVText();
 
-    const std::vector<std::string>& Headers() const { return m_headers; }
-    size_t RowCount() const;
-    uint32_t MaxColumns() const { return m_maxColumns; }
+    const std::vector<std::string>& Headers() const { return m_table.Headers(); }
+    size_t RowCount() const { return size_t(m_table.RowCount()); }
+    uint32_t MaxColumns() const { return m_table.MaxColumns(); }
 
     // True once a load produced a non-empty top-level row.
     bool m_hasData = false;
 
 private:
-    friend class Flattener;
-
-    int ColumnOf(std::string_view name);  // AddHeader + index
-    // Takes over the rows and new columns of `part`, a table flattened on its
-    // own from the elements that follow ours in the same sequence; `part` is
-    // left empty. Its lines start with `skip` empty cells, whose text
-    // `prefix` replaces (the cells of the sequence's own row). False, with
-    // nothing changed, unless its columns start as ours do (then every row of
-    // it means what it would have meant here) and its lines can be taken so.
-    bool AppendPart(CSVStore& part, uint64_t elementsBefore, std::string_view prefix = {}, size_t skip = 0);
     bool LoadBuffer(const char* data, size_t size, bool stripTags, MappedFile* file);
-    void Finish(Flattener& flattener, std::vector<Cell>& top);
+    void Finish(Flattener& flattener, Row& top);
     std::string HeaderLine(const std::vector<std::string>& names) const;
     bool ReadJSONFile(const wxString& fileName, bool stripTags);
     void DropPlan();
     std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName);
     bool WriteHeaderInPlace(AtomicFile& file);
 
-    std::vector<std::string> m_headers;
-    std::unordered_map<std::string, int> m_headerIndex;
-    uint32_t m_maxColumns = 0;
-    bool m_stripTags = false;
-    std::unique_ptr<RowSpool> m_rows;
+    Table m_table;
     std::unique_ptr<AtomicFile> m_planned;  // see PlanOutput
     wxString m_plannedName;
     bool m_plannedSimple = false;

@@ -14,7 +14,8 @@
 
 #include <wx/log.h>
 
-#include "CSVStore.h"
+#include "RecordLines.h"
+#include "Table.h"
 #include "HeapTuning.h"
 #include "JsonReader.h"
 #include "MappedFile.h"
@@ -75,6 +76,7 @@ JsonLoader::Result JsonLoader::Fail(JsonReader& reader)
 
 JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFirst)
 {
+    m_records.emplace(flattener);
     JsonReader reader(m_data, m_data + m_size);
     if (!reader.SkipToDocumentStart()) {
         wxLogError("Cannot find a start object/array character");
@@ -115,6 +117,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
 
 JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
 {
+    m_records.emplace(flattener);
     JsonReader reader(m_data, m_data + m_size);
     Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);
     Flatten(reader, [](JsonReader& r) { return !r.Stopped() && r.SkipToDocumentStart(); }, false, flattener, lines);
@@ -248,12 +251,13 @@ ElementStream::Next JsonLoader::Until(const ElementStream::Next& next, Stretch& 
 // A stretch after a cut, read by a flattener of its own into a table of
 // its own. The object is reused from part to part, so its buffers are.
 struct JsonLoader::Part {
-    explicit Part(size_t rowMemory) : store(rowMemory) {}
+    explicit Part(size_t rowMemory) : table(rowMemory) {}
     // Where a position of the reader is in the input.
     const char* InInput(const char* p) const { return begin + (p - text); }
 
-    CSVStore store;
+    Table table;
     std::optional<Flattener> flattener;
+    std::optional<RecordLines> records;
     std::optional<JsonReader> reader;
     Row top;
     Flattener::Array array{};
@@ -318,10 +322,11 @@ void JsonLoader::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& 
             to = copy + size;
         }
     }
-    part.store.Clear();
+    part.table.Clear();
     for (const std::string& column : sequence.columns)
-        part.store.AddHeader(column);
-    part.flattener.emplace(part.store, sequence.stripTags);
+        part.table.ColumnOf(column);
+    part.flattener.emplace(part.table, sequence.stripTags);
+    part.records.emplace(*part.flattener);
     part.reader.emplace(from, to);
     part.reader->SetCursor(part.text);
     if (sequence.inArray)
@@ -331,7 +336,8 @@ void JsonLoader::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& 
                                              : part.flattener->MemberPath(Flattener::kRootPath, sequence.member);
     part.array = part.flattener->BeginArray(path, part.top);
     part.stretch = Stretch{end ? part.text + (end - begin) : nullptr};
-    Stream(*part.reader, Until(sequence.next, part.stretch), *part.flattener, part.array, false, &sequence.cancel);
+    Stream(*part.reader, Until(sequence.next, part.stretch), *part.flattener, *part.records, part.array, false,
+           &sequence.cancel);
     part.overran = part.text != begin && to < part.text + (m_data + m_size - begin) && part.reader->Cursor() >= to;
     if (m_file && part.text == begin)
         m_file->Release(begin, part.reader->Cursor());
@@ -358,7 +364,7 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
                       }));
     const std::vector<const char*> cuts = cut ? FindCuts(reader.Cursor(), inArray) : std::vector<const char*>();
     if (cuts.empty()) {
-        Stream(reader, next, flattener, array, Threaded(reader.Cursor()));
+        Stream(reader, next, flattener, *m_records, array, Threaded(reader.Cursor()));
         return;
     }
     const size_t rowMemory = std::max<size_t>(4 << 20, size_t(cuts[0] - reader.Cursor()) * 4);
@@ -379,7 +385,7 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
     auto read = [&](size_t i) { ReadPart(*parts[i % parts.size()], i, sequence, buffer); };
     const char* begin = reader.Cursor();
     Stretch last{cuts[0]};
-    Stream(reader, Until(next, last), flattener, array, false);
+    Stream(reader, Until(next, last), flattener, *m_records, array, false);
     if (m_file)
         m_file->Release(begin, reader.Cursor());
     for (size_t i; last.reached && (i = schedule.NextToJoin(read)) != PartSchedule::kNone; schedule.Joined()) {
@@ -400,15 +406,15 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
         return;  // the sequence ended
     // Read on from the element at the cursor.
     bool atElement = true;
-    Stream(reader, [&](JsonReader& r) { return std::exchange(atElement, false) || next(r); }, flattener, array,
-           Threaded(reader.Cursor()));
+    Stream(reader, [&](JsonReader& r) { return std::exchange(atElement, false) || next(r); }, flattener, *m_records,
+           array, Threaded(reader.Cursor()));
 }
 
 // Flattens the elements `next` walks to. Records of a known shape are read
 // straight from the text, other elements parsed one by one. Threaded, the
 // first two elements tell whether the elements are such records; if not, a
 // second thread parses batches of them ahead for the rest.
-void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener& flattener,
+void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener& flattener, RecordLines& records,
                         Flattener::Array& array, bool threaded, const std::atomic<bool>* cancel)
 {
     const char* released = reader.Cursor();
@@ -431,7 +437,7 @@ void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener&
         // The next page ahead, so the walk through the input seldom waits
         // for memory.
         __builtin_prefetch(reader.Cursor() + 4096);
-        if (flattener.Record(array, reader)) {
+        if (records.Read(array, reader)) {
             byShape = true;
         } else {
             doc.Clear();
@@ -441,7 +447,7 @@ void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener&
                 continue;
             }
             flattener.Element(array, doc, 0);
-            flattener.LearnShape(array, doc, 0);
+            records.Learn(array, doc, 0);
         }
         if (count % 1024 == 0 && !progress(reader.Cursor()))
             return;

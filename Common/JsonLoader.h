@@ -21,12 +21,14 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "ElementStream.h"
 #include "Flattener.h"
 #include "JsonDocument.h"
+#include "RecordLines.h"
 
 class JsonReader;
 class MappedFile;
@@ -64,7 +66,8 @@ private:
     bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row, std::string_view member = {});
     void Flatten(JsonReader& reader, const ElementStream::Next& next, bool inArray, Flattener& flattener,
                  Flattener::Array& array, std::string_view member = {});
-    void Stream(JsonReader& reader, ElementStream::Next next, Flattener& flattener, Flattener::Array& array,
+    void Stream(JsonReader& reader, ElementStream::Next next, Flattener& flattener, RecordLines& records,
+                Flattener::Array& array,
                 bool threaded, const std::atomic<bool>* cancel = nullptr);
     std::vector<const char*> FindCuts(const char* from, bool inArray) const;
     const char* FindCutNear(const char* p, const char* last, std::string_view start, const char* first,
@@ -95,4 +98,5 @@ private:
     size_t m_size;
     MappedFile* m_file;
     std::deque<StringArena> m_kept;  // strings that rows still point at
+    std::optional<RecordLines> m_records;  // of the flattener of the load
 };

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ElementNumber.h"
+
 class ByteSink;
 
 class LineRewriter {
@@ -28,6 +30,7 @@ private:
     ByteSink& m_sink;
     std::string m_pad;
     uint64_t m_offset;
+    ElementNumber m_number;
     uint64_t m_quoted = 0;  // all ones inside a quoted cell
     std::string m_partial;  // the start of a line cut by the end of a piece
     std::string m_out;

@@ -15,7 +15,7 @@
 
 #include "ByteSink.h"
 #include "CopyBytes.h"
-#include "DecimalCounter.h"
+#include "ElementNumber.h"
 #include "LineRewriter.h"
 
 namespace {
@@ -247,24 +247,20 @@ void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset, std::str
     const char* text = part.m_data.get();
     size_t line = 0;
     size_t begin = 0;
-    DecimalCounter counter;
+    ElementNumber number;
     for (const Run& run : part.m_runs) {
         const uint64_t before = Bytes();
         for (uint64_t r = 0; r < run.rows; ++r) {
             const size_t end = part.m_lineEnds[line++];
-            const char* p = text + begin + skip;
-            const char* rest = p;
-            uint64_t n = 0;
-            while (rest < text + end && *rest >= '0' && *rest <= '9')
-                n = n * 10 + uint64_t(*rest++ - '0');
-            const std::string_view number = rest > p ? counter.Text(n + numberOffset) : std::string_view();
+            const char* rest = text + begin + skip;
+            const std::string_view raised = number.Raised(rest, text + end, numberOffset);
             const size_t restSize = size_t(text + end - rest);
-            const size_t size = prefix.size() + number.size() + restSize;
-            char* out = Reserve(size);
-            out = CopyBytes(out, prefix.data(), prefix.size());  // no memcpy when empty: it may have no data
-            out = CopyBytes(out, number.data(), number.size());
+            char* start = Reserve(prefix.size() + raised.size() + restSize);
+            char* out = CopyBytes(start, prefix.data(), prefix.size());  // no memcpy when empty: it may have no data
+            out = CopyBytes(out, raised.data(), raised.size());
             std::memcpy(out, rest, restSize);
-            m_used += size;
+            out += restSize;
+            m_used += size_t(out - start);
             if (m_used >= m_memoryLimit)
                 Spill();
             begin = end;

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "ByteSink.h"
 #include "CellText.h"
-#include "DecimalCounter.h"
+#include "ElementNumber.h"
 #include "NumberText.h"
 #include "RowSpool.h"
 #include "kwxFileCommon.h"
@@ -106,22 +107,47 @@ TEST(NumberText, FormsOfNumbers)
         EXPECT_EQ(NumberText::Format(c.text, c.integer), c.expected) << c.text;
 }
 
-// Lines narrower than the final table get their missing cells, also when
-// they went through the temporary file and hold quoted line feeds.
 // Counting up carries through every nine; any other number is formed anew.
-TEST(DecimalCounter, CarriesAndJumps)
+TEST(ElementNumber, CarriesAndJumps)
 {
-    DecimalCounter counter;
+    ElementNumber counter;
     const std::pair<uint64_t, const char*> steps[] = {
         {1, "1"},      {2, "2"},       {9, "9"},       {10, "10"},   {11, "11"},
         {99, "99"},    {100, "100"},   {100, "100"},   {7, "7"},     {8, "8"},
         {1999, "1999"}, {2000, "2000"}, {0, "0"},       {1, "1"},
         {18446744073709551614ULL, "18446744073709551614"}, {18446744073709551615ULL, "18446744073709551615"},
     };
-    for (const auto& [n, text] : steps)
+    for (const auto& [n, text] : steps) {
         EXPECT_EQ(counter.Text(n), text) << n;
+        char out[64];
+        EXPECT_EQ(std::string(out, ElementNumber::Write(out, n)), text) << n;
+    }
 }
 
+// A line's leading number raised by an offset; text without digits is left.
+TEST(ElementNumber, RaisesTheNumberALineStartsWith)
+{
+    const struct {
+        const char* line;
+        uint64_t offset;
+        const char* raised;
+        const char* rest;
+    } cases[] = {
+        {"7,\"a\"", 10, "17", ",\"a\""},
+        {"99", 1, "100", ""},
+        {",5", 3, "", ",5"},
+        {"\"x\",1", 3, "", "\"x\",1"},
+    };
+    ElementNumber number;
+    for (const auto& c : cases) {
+        const char* p = c.line;
+        EXPECT_EQ(number.Raised(p, c.line + std::strlen(c.line), c.offset), c.raised) << c.line;
+        EXPECT_STREQ(p, c.rest) << c.line;
+    }
+}
+
+// Lines narrower than the final table get their missing cells, also when
+// they went through the temporary file and hold quoted line feeds.
 TEST(RowSpool, WidensNarrowLinesAcrossTheTemporaryFile)
 {
     RowSpool spool(16);

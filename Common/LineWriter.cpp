@@ -1,0 +1,125 @@
+#include "LineWriter.h"
+
+#include <cstring>
+
+#include "CellText.h"
+#include "NumberText.h"
+
+Cell LineWriter::ValueCell(const JsonNode& n)
+{
+    Cell c;
+    switch (n.type) {
+    case JsonType::Null:
+        c.kind = Cell::Literal;
+        c.text = "null";
+        c.size = 4;
+        break;
+    case JsonType::Bool:
+        c.kind = Cell::Literal;
+        c.text = (n.flags & JsonNode::kTrue) ? "true" : "false";
+        c.size = (n.flags & JsonNode::kTrue) ? 4 : 5;
+        break;
+    case JsonType::Number:
+        c.kind = (n.flags & JsonNode::kVerbatim) ? Cell::Literal
+                 : (n.flags & JsonNode::kInteger) ? Cell::Integer
+                                                  : Cell::Double;
+        c.text = n.text;
+        c.size = n.size;
+        break;
+    default:
+        c.kind = (n.flags & JsonNode::kQuoteReady) ? Cell::ReadyString : Cell::String;
+        c.text = n.text;
+        c.size = n.size;
+        break;
+    }
+    return c;
+}
+
+size_t LineWriter::Room(const Cell& cell) const
+{
+    switch (cell.kind) {
+    case Cell::Empty:
+        return 0;
+    case Cell::Literal:
+        return cell.size;
+    case Cell::Integer:
+    case Cell::Double:
+        return NumberText::MaxLength(cell.size);
+    case Cell::ReadyString:
+        if (!m_stripTags)
+            return cell.size + 2;
+        [[fallthrough]];
+    case Cell::String:
+        return CellText::QuotedRoom(cell.size);
+    case Cell::Index:
+        return kNumberRoom;
+    }
+    return 0;
+}
+
+char* LineWriter::WriteCell(char* out, const Cell& cell) const
+{
+    switch (cell.kind) {
+    case Cell::Empty:
+        return out;
+    case Cell::Literal:
+        return CopyBytes(out, cell.text, cell.size);
+    case Cell::Integer:
+    case Cell::Double:
+        return NumberText::Write(out, std::string_view(cell.text, cell.size), cell.kind == Cell::Integer);
+    case Cell::ReadyString:
+        if (!m_stripTags) {
+            *out++ = '"';
+            out = CopyBytes(out, cell.text, cell.size);
+            *out++ = '"';
+            return out;
+        }
+        [[fallthrough]];
+    case Cell::String: {
+        const std::string_view text(cell.text, cell.size);
+        if (m_stripTags)
+            return CellText::Quote(CellText::StripTags(text), out);
+        return CellText::Quote(text, out);
+    }
+    case Cell::Index:
+        return Number(out, cell.index);
+    }
+    return out;
+}
+
+// Cells [from, to) of `row`, each after a comma but the very first.
+char* LineWriter::Cells(char* out, const Row& row, size_t from, size_t to) const
+{
+    for (size_t i = from; i < to; ++i) {
+        if (i)
+            *out++ = ',';
+        out = WriteCell(out, row[i]);
+    }
+    return out;
+}
+
+void LineWriter::RowLine(const Row& row, size_t from, std::string_view lead, size_t cells, size_t room)
+{
+    const size_t written = row.empty() ? 1 : row.size();
+    cells = cells > written ? cells : written;
+    if (!room) {
+        room = cells + 1 + lead.size();  // commas and the line end
+        for (size_t i = from; i < row.size(); ++i)
+            room += Room(row[i]);
+    }
+    char* out = Begin(room);
+    if (!lead.empty())
+        out = static_cast<char*>(std::memcpy(out, lead.data(), lead.size())) + lead.size();
+    out = Cells(out, row, from, row.size());
+    out = Commas(out, cells - written);
+    End(out, cells);
+}
+
+void LineWriter::CellsText(const Row& row, size_t count, std::string& text) const
+{
+    size_t room = count;
+    for (size_t i = 0; i < count; ++i)
+        room += Room(row[i]);
+    text.resize(room);
+    text.resize(size_t(Cells(text.data(), row, 0, count) - text.data()));
+}

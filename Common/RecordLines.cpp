@@ -1,0 +1,315 @@
+#include "RecordLines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "CellText.h"
+#include "JsonReader.h"
+#include "RecordReader.h"
+#include "Table.h"
+
+namespace {
+// Rows of records needing at most this much room get it without counting.
+constexpr size_t kRecordRoom = 16 << 10;
+constexpr int kMaxShapeDepth = 8;
+}  // namespace
+
+RecordLines::RecordLines(Flattener& flattener) : m_flattener(flattener), m_lines(flattener.Lines()) {}
+
+void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, uint32_t node)
+{
+    m_shape.Clear();
+    m_prefixRow = nullptr;
+    if (m_flattener.Nested() || doc.nodes[node].type != JsonType::Object)
+        return;
+    // Tags are stripped from the decoded text, which is quoted after.
+    m_shape.decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
+    m_shapeVisit = m_flattener.Paths().NewVisit();
+    uint32_t values = 0;
+    const int elements = m_flattener.Paths().Elements(array.path);
+    if (LearnMembers(doc, node, elements, true, 0, values) < 0 || m_shape.members.empty()) {
+        m_shape.Clear();
+        return;
+    }
+    m_shape.rootCount = doc.nodes[node].size;
+    m_shape.scalarsOnly =
+        std::all_of(m_shape.members.begin(), m_shape.members.begin() + m_shape.rootCount,
+                    [](const RecordShape::Member& m) { return m.kind == RecordShape::Member::Scalar; });
+    m_shapePath = array.path;
+    ListCells(0, m_shape.rootCount, m_shape.cells);
+    LearnLayout(array);
+}
+
+// Adds the members of the object at `node` to the shape, at consecutive
+// places; returns the first, or -1 when the object is no record. `values`
+// grows by its scalar values.
+int64_t RecordLines::LearnMembers(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth,
+                                  uint32_t& values)
+{
+    const JsonNode& object = doc.nodes[node];
+    if (depth > kMaxShapeDepth)
+        return -1;
+    PathTree& paths = m_flattener.Paths();
+    const size_t first = m_shape.members.size();
+    m_shape.members.resize(first + object.size);
+    size_t i = first;
+    for (uint32_t key = node + 1; key < object.end; key = doc.Next(key + 1), ++i) {
+        const JsonNode& name = doc.nodes[key];
+        const JsonNode& value = doc.nodes[key + 1];
+        const int child = paths.Member(path, name.Text());
+        PathTree::Node& p = paths[child];
+        // Only names that read as they are written, and no name twice.
+        if (!(name.flags & JsonNode::kQuoteReady) || p.stamp == m_shapeVisit || value.type == JsonType::Invalid)
+            return -1;
+        p.stamp = m_shapeVisit;
+        RecordShape::Member m;
+        m.name = std::string(name.Text());
+        m.quoted = '"' + m.name + '"';
+        m.SetCompact((i > first ? "," : "") + m.quoted + ':');
+        if (value.type == JsonType::Object) {
+            m.kind = RecordShape::Member::Object;
+            m.count = value.size;
+            const int64_t sub = LearnMembers(doc, key + 1, child, false, depth + 1, m.values);
+            if (sub < 0)
+                return -1;
+            m.first = uint32_t(sub);
+            values += m.values;
+        } else if (value.type == JsonType::Array) {
+            // Learnt from the first element; the others are checked as read.
+            const uint32_t element = key + 2;
+            if (!arrays || value.size == 0 || doc.nodes[element].type != JsonType::Object || p.column < 0)
+                return -1;
+            m.kind = RecordShape::Member::Array;
+            m.column = p.column;
+            m.count = doc.nodes[element].size;
+            const int64_t sub = LearnMembers(doc, element, paths.Elements(child), false, depth + 1, m.values);
+            if (sub < 0)
+                return -1;
+            m.first = uint32_t(sub);
+        } else {
+            if (p.column < 0)
+                return -1;
+            m.column = p.column;
+            ++values;
+        }
+        m_shape.members[i] = std::move(m);
+    }
+    return int64_t(first);
+}
+
+// Lists the columns of the scalar values of members [first, first + count)
+// in the order the reader gives them.
+void RecordLines::ListCells(uint32_t first, uint32_t count, std::vector<int>& cells)
+{
+    for (uint32_t i = first; i < first + count; ++i) {
+        RecordShape::Member& m = m_shape.members[i];
+        switch (m.kind) {
+        case RecordShape::Member::Scalar:
+            cells.push_back(m.column);
+            break;
+        case RecordShape::Member::Object:
+            ListCells(m.first, m.count, cells);
+            break;
+        case RecordShape::Member::Array:
+            cells.push_back(~int(i));
+            m.cells.clear();
+            ListCells(m.first, m.count, m.cells);
+            break;
+        }
+    }
+}
+
+// Which way the records' lines are written.
+void RecordLines::LearnLayout(const Flattener::Array& array)
+{
+    const std::vector<int>& cells = m_shape.cells;
+    // Flat: no arrays, the values in the columns right after the number.
+    m_shape.flat = array.column >= 0;
+    for (size_t i = 0; i < cells.size(); ++i)
+        m_shape.flat = m_shape.flat && cells[i] == array.column + 1 + int(i);
+    if (m_shape.flat && array.path != Flattener::kRootPath)
+        LearnLinePrefix(array);
+    m_shape.sharedCells = UINT32_MAX;
+    int arrays = 0;
+    for (const int cell : cells) {
+        if (cell >= 0)
+            continue;
+        ++arrays;
+        const RecordShape::Member& m = m_shape.members[size_t(~cell)];
+        m_shape.sharedCells = std::min(m_shape.sharedCells, uint32_t(m.column));
+        for (const int column : m.cells)
+            m_shape.sharedCells = std::min(m_shape.sharedCells, uint32_t(column));
+    }
+    // One array, its number right after the record's scalar values and its
+    // elements' values in the columns after that, one each.
+    m_shape.denseArray = arrays == 1 && m_shape.sharedCells >= 1;
+    for (const int cell : cells) {
+        if (cell >= 0) {
+            m_shape.denseArray = m_shape.denseArray && uint32_t(cell) < m_shape.sharedCells;
+            continue;
+        }
+        const RecordShape::Member& m = m_shape.members[size_t(~cell)];
+        m_shape.denseArray = m_shape.denseArray && uint32_t(m.column) == m_shape.sharedCells;
+        for (size_t i = 0; i < m.cells.size(); ++i)
+            m_shape.denseArray = m_shape.denseArray && m.cells[i] == m.column + 1 + int(i);
+    }
+    m_shape.denseRecord = m_shape.denseArray && array.column == 0 && cells.back() < 0 &&
+                          m_shape.sharedCells == cells.size();
+    for (size_t i = 0; i + 1 < cells.size(); ++i)
+        m_shape.denseRecord = m_shape.denseRecord && cells[i] == int(i) + 1;
+}
+
+// A flat record in a sequence inside an object (a large object's big
+// array): when the sequence's row has cells only before the number, those
+// cells lead every line, the same text each time.
+void RecordLines::LearnLinePrefix(const Flattener::Array& array)
+{
+    const Row& row = *array.row;
+    for (size_t c = size_t(array.column); c < row.size(); ++c)
+        if (row[c].kind != Cell::Empty)
+            return;
+    m_linePrefix = m_flattener.LeadingCells(array);
+    m_prefixRow = array.row;
+}
+
+bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
+{
+    const char* start = reader.Cursor();
+    if (m_shape.Empty() || array.path != m_shapePath || m_flattener.Nested() ||
+        !RecordReader::Read(reader, m_shape, m_values, m_strings))
+        return false;
+    ++m_records;
+    // Every cell of the record's rows is made of its text: a string at most
+    // doubles (quotes) and gains two, a number takes at most 32 bytes more,
+    // an element number 20. A bound that is small is taken as the room a
+    // row needs instead of adding up its cells.
+    const size_t bound = 2 * size_t(reader.Cursor() - start) + 34 * m_flattener.GetTable().Columns() + 2;
+    const size_t room = bound <= kRecordRoom ? bound : 0;
+    const JsonNode* values = m_values.data();
+    m_flattener.Extend(*array.row);  // then each record's row is a copy of full width
+    const bool top = array.path == Flattener::kRootPath;
+    if (m_shape.flat && room && (top || array.row == m_prefixRow))
+        FlatLine(array, values, room);
+    else if (m_shape.denseRecord && top && room)
+        RecordWithArray(array, values, room);
+    else
+        RowLines(array, values, room);
+    m_flattener.ElementDone();
+    m_strings.Clear();
+    return true;
+}
+
+// The line of a flat record: the number (after the line prefix), then the
+// values, as the Flattener would write the record's row.
+void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size_t room)
+{
+    const size_t cells = m_flattener.GetTable().Columns();
+    const size_t count = m_shape.cells.size();
+    const std::string_view lead = array.row == m_prefixRow ? std::string_view(m_linePrefix) : std::string_view();
+    char* out = m_lines.Begin(room + lead.size());
+    out = LineWriter::Text(out, lead);
+    out = m_lines.CountedNumber(out, ++array.count);
+    out = m_lines.Values(out, values, count);
+    out = LineWriter::Commas(out, cells - (size_t(array.column) + 1 + count));
+    m_lines.End(out, cells);
+    ++m_directLines;
+}
+
+// The lines of a record of the top-level sequence laid out as
+// RecordShape::denseRecord describes: the text its lines share (its number
+// and values) is written once, then one line for each element of its
+// array, or the record's own line when the array is empty.
+void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* values, size_t room)
+{
+    const size_t scalars = m_shape.cells.size() - 1;
+    const RecordShape::Member& m = m_shape.members[size_t(~m_shape.cells.back())];
+    // The text grows to the largest room needed and stays: no filling each time.
+    if (m_sharedText.size() < room)
+        m_sharedText.resize(room);
+    char* const start = m_sharedText.data();
+    char* out = m_lines.CountedNumber(start, ++array.count);
+    out = m_lines.Values(out, values, scalars);
+    const std::string_view shared(start, size_t(out - start));
+    const uint32_t elements = values[scalars].size;
+    const JsonNode* element = values + scalars + 1;
+    for (uint32_t e = 1; e <= elements; ++e, element += m.cells.size())
+        ElementLine(e, shared, element, m.cells.size(), room + shared.size());
+    if (elements)
+        return;
+    const size_t cells = m_flattener.GetTable().Columns();
+    char* line = m_lines.Begin(room);
+    line = LineWriter::Text(line, shared);
+    line = LineWriter::Commas(line, cells - (scalars + 1));
+    m_lines.End(line, cells);
+    ++m_directLines;
+}
+
+// The line of element `index` of a record's one array whose values fill
+// the columns right after its number, which follows the record's shared
+// cells (their text in `shared`).
+void RecordLines::ElementLine(uint64_t index, std::string_view shared, const JsonNode* values, size_t count,
+                              size_t room)
+{
+    const size_t cells = m_flattener.GetTable().Columns();
+    char* out = m_lines.Begin(room);
+    out = LineWriter::Text(out, shared);
+    *out++ = ',';
+    out = LineWriter::Number(out, index);
+    out = m_lines.Values(out, values, count);
+    out = LineWriter::Commas(out, cells - (m_shape.sharedCells + 1 + count));
+    m_lines.End(out, cells);
+    ++m_directLines;
+}
+
+// Any other record: its row filled from the values, one row for each
+// element of its arrays (each holding all of the record's scalar values),
+// or the record's own when it has none, as the Flattener makes them.
+void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size_t room)
+{
+    Row& row = m_flattener.ElementRow(array);
+    m_arrays.clear();
+    size_t at = 0;
+    for (const int cell : m_shape.cells) {
+        if (cell >= 0) {
+            row[size_t(cell)] = LineWriter::ValueCell(values[at++]);
+            continue;
+        }
+        m_arrays.push_back(at);
+        at += 1 + size_t(values[at].size) * m_shape.members[size_t(~cell)].values;
+    }
+    const size_t cells = m_flattener.GetTable().Columns();
+    const bool top = array.path == Flattener::kRootPath;
+    // The cells before the arrays' columns are the same in all their rows:
+    // their text is made once.
+    const size_t shared = std::min(size_t(m_shape.sharedCells), row.size());
+    bool emitted = false;
+    size_t next = 0;
+    for (const int cell : m_shape.cells) {
+        if (cell >= 0)
+            continue;
+        const RecordShape::Member& m = m_shape.members[size_t(~cell)];
+        at = m_arrays[next++];
+        const uint32_t elements = values[at++].size;
+        if (elements && !emitted)
+            m_lines.CellsText(row, shared, m_sharedText);
+        if (m_shape.denseArray && top && room && shared == size_t(m.column)) {
+            for (uint32_t e = 1; e <= elements; ++e, at += m.cells.size())
+                ElementLine(e, m_sharedText, values + at, m.cells.size(), room + m_sharedText.size());
+            emitted = emitted || elements;
+            continue;
+        }
+        // Every element sets the same cells: one copy of the row serves all.
+        if (elements)
+            m_copy.assign(row.begin(), row.end());
+        for (uint32_t e = 1; e <= elements; ++e) {
+            m_copy[size_t(m.column)].kind = Cell::Index;
+            m_copy[size_t(m.column)].index = e;
+            for (const int column : m.cells)
+                m_copy[size_t(column)] = LineWriter::ValueCell(values[at++]);
+            m_lines.RowLine(m_copy, shared, m_sharedText, cells, room ? room + m_sharedText.size() : 0);
+            emitted = true;
+        }
+    }
+    if (!emitted)
+        m_lines.RowLine(row, 0, {}, cells, room);
+}

@@ -1,0 +1,69 @@
+// RecordLines: the fast way through long sequences of records.
+//
+// After an element of a sequence has been flattened the ordinary way, its
+// layout is learnt (RecordShape): member names in order, with scalar
+// values, nested objects and arrays of such objects. The following elements
+// with exactly that layout are read straight from the text (RecordReader)
+// and written as the Flattener would write them, without a document tree or
+// path lookups; the commonest layouts have their lines written straight
+// from the values:
+// - flat records (no arrays) whose values fill the columns right after
+//   their number: the number, then the values;
+// - records of the top-level sequence with one array whose element number
+//   and values fill the columns after the record's own values: the text of
+//   the record's number and values, made once, starts each element's line.
+// Any other element is read by the full reader, and its layout learnt.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Flattener.h"
+#include "JsonDocument.h"
+#include "RecordShape.h"
+
+class JsonReader;
+
+class RecordLines {
+public:
+    explicit RecordLines(Flattener& flattener);
+
+    // Takes the element of `array` just flattened at `node` as the layout
+    // of the next ones, when it is a record.
+    void Learn(const Flattener::Array& array, const JsonDocument& doc, uint32_t node);
+    // Reads and writes the element of `array` at the reader's cursor when
+    // it has the layout learnt; false (nothing read) otherwise.
+    bool Read(Flattener::Array& array, JsonReader& reader);
+
+    // How many records were read by their layout, and how many of their
+    // lines were written straight from their values.
+    uint64_t Records() const { return m_records; }
+    uint64_t DirectLines() const { return m_directLines; }
+
+private:
+    int64_t LearnMembers(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& values);
+    void ListCells(uint32_t first, uint32_t count, std::vector<int>& cells);
+    void LearnLayout(const Flattener::Array& array);
+    void LearnLinePrefix(const Flattener::Array& array);
+    void FlatLine(Flattener::Array& array, const JsonNode* values, size_t room);
+    void RecordWithArray(Flattener::Array& array, const JsonNode* values, size_t room);
+    void ElementLine(uint64_t index, std::string_view shared, const JsonNode* values, size_t count, size_t room);
+    void RowLines(Flattener::Array& array, const JsonNode* values, size_t room);
+
+    Flattener& m_flattener;
+    LineWriter& m_lines;
+    RecordShape m_shape;
+    int m_shapePath = -1;  // the array whose elements have it
+    uint64_t m_shapeVisit = 0;
+    std::vector<JsonNode> m_values;
+    std::vector<size_t> m_arrays;  // where each array's values start
+    Row m_copy;                    // the row of an array's elements
+    std::string m_sharedText;
+    std::string m_linePrefix;  // see LearnLinePrefix
+    const Row* m_prefixRow = nullptr;
+    StringArena m_strings;  // decoded strings of the record at hand
+    uint64_t m_records = 0;
+    uint64_t m_directLines = 0;
+};

@@ -1,0 +1,45 @@
+#include "Table.h"
+
+#include <algorithm>
+
+Table::Table(size_t rowMemory) : m_rows(rowMemory) {}
+
+void Table::Clear()
+{
+    m_headers.clear();
+    m_headerIndex.clear();
+    m_maxColumns = 0;
+    m_rows.Clear();
+}
+
+int Table::ColumnOf(std::string_view name)
+{
+    auto it = m_headerIndex.find(std::string(name));
+    if (it != m_headerIndex.end())
+        return it->second;
+    const int index = int(m_headers.size());
+    m_headers.emplace_back(name);
+    m_headerIndex.emplace(m_headers.back(), index);
+    return index;
+}
+
+size_t Table::Rename(int index, std::string_view name)
+{
+    const std::string old = std::move(m_headers[size_t(index)]);
+    m_headers[size_t(index)] = std::string(name);
+    const size_t removed = m_headerIndex.erase(old);
+    m_headerIndex[std::string(name)] = index;
+    return removed;
+}
+
+bool Table::AppendPart(Table& part, uint64_t elementsBefore, std::string_view prefix, size_t skip)
+{
+    const size_t common = std::min(m_headers.size(), part.m_headers.size());
+    if (!std::equal(m_headers.begin(), m_headers.begin() + long(common), part.m_headers.begin()) ||
+        !m_rows.CanAppend(part.m_rows, skip))
+        return false;
+    for (size_t i = common; i < part.m_headers.size(); ++i)
+        ColumnOf(part.m_headers[i]);
+    m_rows.Append(part.m_rows, elementsBefore, prefix, skip);
+    return true;
+}
