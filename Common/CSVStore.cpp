@@ -136,12 +136,13 @@ bool CSVStore::LoadJSONText(std::string_view text, bool stripTags, const wxStrin
 
 bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedFile* file)
 {
+    m_counters = EngineCounters();
     bool lines = false;
     bool checkFirst = false;
     for (;;) {
         Row top;
         Flattener flattener(m_table, stripTags);
-        JsonLoader loader(data, size, file);
+        JsonLoader loader(data, size, file, m_options, m_counters);
         const JsonLoader::Result result =
             lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
         if (result == JsonLoader::Result::Ok) {
@@ -157,7 +158,7 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
             checkFirst = true;
         else
             return false;
-        Clear();
+        m_table.Clear();
     }
 }
 
@@ -236,6 +237,8 @@ bool CSVStore::WriteCSV(ByteSink& sink)
 
 void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders)
 {
+    if (!m_options.planOutput)
+        return;
     auto file = std::make_unique<AtomicFile>();
     if (!file->Open(NativePath(fileName)))
         return;  // saving says why
@@ -292,6 +295,7 @@ bool CSVStore::SaveCSVFile(const wxString& fileName)
             return false;
         }
     }
+    m_counters.plannedSaves += inPlace;
     if (!(inPlace ? WriteHeaderInPlace(*file) : WriteCSV(*file)) || !file->Commit()) {
         ksFileCommon::FileWriteErrorMessage(fileName);
         return false;

@@ -16,6 +16,8 @@
 
 #include <wx/string.h>
 
+#include "EngineCounters.h"
+#include "EngineOptions.h"
 #include "Row.h"
 #include "Table.h"
 
@@ -76,6 +78,13 @@ public:
     size_t RowCount() const { return size_t(m_table.RowCount()); }
     uint32_t MaxColumns() const { return m_table.MaxColumns(); }
 
+    // How loads go about their work (every speed trick can be turned off)
+    // and how often each trick took effect in the last load (also a failed
+    // one) and the save after it.
+    void SetOptions(const EngineOptions& options) { m_options = options; }
+    const EngineOptions& Options() const { return m_options; }
+    const EngineCounters& Counters() const { return m_counters; }
+
     // True once a load produced a non-empty top-level row.
     bool m_hasData = false;
 
@@ -89,6 +98,8 @@ private:
     bool WriteHeaderInPlace(AtomicFile& file);
 
     Table m_table;
+    EngineOptions m_options;
+    EngineCounters m_counters;
     std::unique_ptr<AtomicFile> m_planned;  // see PlanOutput
     wxString m_plannedName;
     bool m_plannedSimple = false;

@@ -1,34 +1,36 @@
 // JsonLoader: reads a JSON text held in one buffer and feeds it to a
-// Flattener, in pieces where that keeps memory flat:
+// Flattener, the way EngineOptions allow:
 //
-// - a top-level array is read one element at a time;
+// - a top-level array is read one element at a time (SequenceReader), a
+//   long one in parts on several threads (SequenceParts);
 // - several top-level values one after another (JSON Lines) are read one
 //   value at a time, as the elements of one top-level array;
-// - a long sequence of either kind, or a large top-level object's big
-//   array, is cut into parts of about a megabyte, read on two cores at once
-//   and joined in order;
 // - a large top-level object is read in one pass when its large array
-//   comes after its plain values and objects (as in most exports): those
-//   members are checked, then flattened, then its arrays streamed element
-//   by element as they come; any other top-level object is first checked
-//   as a whole, a large one then walked member by member, its large arrays
-//   element by element.
+//   comes after its scalars and objects (as in most exports): those members
+//   are checked, then flattened, then its arrays streamed element by
+//   element as they come; any other top-level object is first checked as a
+//   whole, a large one then walked member by member, its large arrays
+//   element by element;
+// - with streaming off (the reference), the whole document is parsed, then
+//   flattened.
 //
 // Reader errors are logged ("line L, column C: ...", then the not
 // well-formed message) and make the load fail.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "ElementStream.h"
+#include "EngineCounters.h"
+#include "EngineOptions.h"
 #include "Flattener.h"
 #include "JsonDocument.h"
 #include "RecordLines.h"
+#include "SequenceParts.h"
+#include "SequenceReader.h"
 
 class JsonReader;
 class MappedFile;
@@ -37,58 +39,31 @@ class JsonLoader {
 public:
     enum class Result { Ok, Failed, Lines, Again };
 
-    JsonLoader(const char* data, size_t size, MappedFile* file);
+    JsonLoader(const char* data, size_t size, MappedFile* file, const EngineOptions& options,
+               EngineCounters& counters);
 
     // Loads the document; Lines means it turned out to hold several
-    // top-level values: clear the store and call LoadLines. Again means the
+    // top-level values: clear the table and call LoadLines. Again means the
     // one pass through a large object did not hold (nothing was reported):
-    // clear the store and call Load again with `checkFirst`.
+    // clear the table and call Load again with `checkFirst`.
     Result Load(Flattener& flattener, Row& top, bool checkFirst = false);
     Result LoadLines(Flattener& flattener, Row& top);
 
-    // Sequences shorter than this are not cut (tests lower it).
-    static inline size_t s_cutInput = 2 << 20;
-    // The size of the parts a sequence is cut into.
-    static inline size_t s_partInput = 1 << 20;
-    // How many parts were joined (tests check the cuts were taken).
-    static inline size_t s_joins = 0;
-    // Top-level objects longer than this are read in one pass where they
-    // can be, from their first array that long with what follows (the
-    // fuzzer lowers it); tests turn the one pass off to compare; how many
-    // objects had to be read again.
-    static inline size_t s_onePassInput = 2 << 20;
-    static inline bool s_onePass = true;
-    static inline size_t s_readAgain = 0;
-
 private:
-    struct Part;
-    struct Stretch;
-    bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row, std::string_view member = {});
-    void Flatten(JsonReader& reader, const ElementStream::Next& next, bool inArray, Flattener& flattener,
-                 Flattener::Array& array, std::string_view member = {});
-    void Stream(JsonReader& reader, ElementStream::Next next, Flattener& flattener, RecordLines& records,
-                Flattener::Array& array,
-                bool threaded, const std::atomic<bool>* cancel = nullptr);
-    std::vector<const char*> FindCuts(const char* from, bool inArray) const;
-    const char* FindCutNear(const char* p, const char* last, std::string_view start, const char* first,
-                            bool inArray) const;
-    static const char* CutNear(const char* p, const char* last, std::string_view start, const char* first,
-                               bool inArray);
-    static ElementStream::Next Until(const ElementStream::Next& next, Stretch& stretch);
-    struct Sequence;
-    struct TextBuffer;
-    void ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& buffer);
-    bool Threaded(const char* from) const;
     struct Member {
         int path;
         const char* begin;
         const char* end;
     };
-    std::vector<Member> ScanMembers(JsonReader& reader, Flattener& flattener, int path);
+
+    RecordLines* Records() { return m_options.records ? &*m_records : nullptr; }
+    bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row, std::string_view member = {});
+    void ReadSequence(JsonReader& reader, const SequenceReader::Next& next, bool inArray, Flattener& flattener,
+                      Flattener::Array& array, std::string_view member = {});
     Result LoadLargeObject(JsonReader& reader, Flattener& flattener, Row& top);
+    std::vector<Member> ScanMembers(JsonReader& reader, Flattener& flattener, int path);
     bool IsLargeArray(const char* at, size_t least) const;
     void CheckValue(JsonReader& reader);
-    void GiveBack(const char*& released, const char* at);
     void VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row);
     void Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row);
     bool Report(const JsonReader& reader);
@@ -97,6 +72,10 @@ private:
     const char* m_data;
     size_t m_size;
     MappedFile* m_file;
-    std::deque<StringArena> m_kept;  // strings that rows still point at
+    const EngineOptions& m_options;
+    EngineCounters& m_counters;
+    SequenceReader m_sequence;
+    SequenceParts m_parts;
     std::optional<RecordLines> m_records;  // of the flattener of the load
+    std::deque<StringArena> m_kept;        // strings that rows still point at
 };

@@ -14,7 +14,10 @@ constexpr size_t kRecordRoom = 16 << 10;
 constexpr int kMaxShapeDepth = 8;
 }  // namespace
 
-RecordLines::RecordLines(Flattener& flattener) : m_flattener(flattener), m_lines(flattener.Lines()) {}
+RecordLines::RecordLines(Flattener& flattener, EngineCounters& counters)
+    : m_flattener(flattener), m_lines(flattener.Lines()), m_counters(counters)
+{
+}
 
 void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, uint32_t node)
 {
@@ -178,7 +181,7 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
     if (m_shape.Empty() || array.path != m_shapePath || m_flattener.Nested() ||
         !RecordReader::Read(reader, m_shape, m_values, m_strings))
         return false;
-    ++m_records;
+    ++m_counters.records;
     // Every cell of the record's rows is made of its text: a string at most
     // doubles (quotes) and gains two, a number takes at most 32 bytes more,
     // an element number 20. A bound that is small is taken as the room a
@@ -212,7 +215,7 @@ void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size
     out = m_lines.Values(out, values, count);
     out = LineWriter::Commas(out, cells - (size_t(array.column) + 1 + count));
     m_lines.End(out, cells);
-    ++m_directLines;
+    ++m_counters.directLines;
 }
 
 // The lines of a record of the top-level sequence laid out as
@@ -241,7 +244,7 @@ void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* value
     line = LineWriter::Text(line, shared);
     line = LineWriter::Commas(line, cells - (scalars + 1));
     m_lines.End(line, cells);
-    ++m_directLines;
+    ++m_counters.directLines;
 }
 
 // The line of element `index` of a record's one array whose values fill
@@ -258,7 +261,7 @@ void RecordLines::ElementLine(uint64_t index, std::string_view shared, const Jso
     out = m_lines.Values(out, values, count);
     out = LineWriter::Commas(out, cells - (m_shape.sharedCells + 1 + count));
     m_lines.End(out, cells);
-    ++m_directLines;
+    ++m_counters.directLines;
 }
 
 // Any other record: its row filled from the values, one row for each

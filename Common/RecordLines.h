@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineCounters.h"
 #include "Flattener.h"
 #include "JsonDocument.h"
 #include "RecordShape.h"
@@ -28,7 +29,8 @@ class JsonReader;
 
 class RecordLines {
 public:
-    explicit RecordLines(Flattener& flattener);
+    // Counts what it does in `counters` (records, directLines).
+    RecordLines(Flattener& flattener, EngineCounters& counters);
 
     // Takes the element of `array` just flattened at `node` as the layout
     // of the next ones, when it is a record.
@@ -36,11 +38,6 @@ public:
     // Reads and writes the element of `array` at the reader's cursor when
     // it has the layout learnt; false (nothing read) otherwise.
     bool Read(Flattener::Array& array, JsonReader& reader);
-
-    // How many records were read by their layout, and how many of their
-    // lines were written straight from their values.
-    uint64_t Records() const { return m_records; }
-    uint64_t DirectLines() const { return m_directLines; }
 
 private:
     int64_t LearnMembers(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& values);
@@ -64,6 +61,5 @@ private:
     std::string m_linePrefix;  // see LearnLinePrefix
     const Row* m_prefixRow = nullptr;
     StringArena m_strings;  // decoded strings of the record at hand
-    uint64_t m_records = 0;
-    uint64_t m_directLines = 0;
+    EngineCounters& m_counters;
 };

@@ -14,7 +14,7 @@
 #include <wx/log.h>
 
 #include "CSVStore.h"
-#include "JsonLoader.h"
+#include "EngineOptions.h"
 
 namespace {
 
@@ -149,6 +149,26 @@ bool Load(CSVStore& store, std::string_view document, bool stripTags, bool fromF
     return loaded;
 }
 
+// The speed tricks bits 2 to 6 of `bits` pick, with thresholds that make
+// them take effect on inputs of a few bytes.
+EngineOptions EagerOptions(uint8_t bits, size_t size)
+{
+    EngineOptions options;
+    options.records = bits & 4;
+    options.parts = bits & 8;
+    options.parseAhead = bits & 16;
+    options.onePass = bits & 32;
+    options.stream = !(bits & 64);
+    options.cutInput = 0;
+    options.partInput = 1 + size % 64;
+    options.onePassInput = 0;
+    options.largeValue = size / 2;
+    options.parseAheadInput = 0;
+    const unsigned threads[] = {2, 8, 16};
+    options.threads = threads[size % 3];
+    return options;
+}
+
 Outcome Convert(CSVStore& store, std::string_view document, bool stripTags, bool simpleHeaders, bool fromFile)
 {
     Outcome outcome;
@@ -221,24 +241,20 @@ std::string CheckConversion(std::string_view input, CSVStore& store)
     const std::string_view document(buffer.get(), size);
 
     wxLogNull quiet;
+    // The reference: every speed trick off.
+    store.SetOptions(EngineOptions::Reference());
     const Outcome first = Convert(store, document, stripTags, simpleHeaders, false);
     if (!first.failure.empty())
         return first.failure;
 
-    // Once more, from a file, a sequence now cut into parts of a few bytes
-    // that are read at once, and a top-level object read in one pass where
-    // it can be (its arrays in parts too): nothing of the earlier load may
-    // survive into this one, and the parts must join to the same table.
-    const size_t cutInput = JsonLoader::s_cutInput;
-    const size_t partInput = JsonLoader::s_partInput;
-    const size_t onePassInput = JsonLoader::s_onePassInput;
-    JsonLoader::s_cutInput = 0;
-    JsonLoader::s_partInput = 1 + size % 64;
-    JsonLoader::s_onePassInput = 0;
+    // Once more, from a file, with the speed tricks the first byte picks
+    // (over a corpus, every set of them), so eager that a sequence is cut
+    // into parts of a few bytes read on 2, 8 or 16 threads and a top-level
+    // object is read in one pass where it can be: nothing of the earlier
+    // load may survive into this one, and the table must be the reference's.
+    store.SetOptions(EagerOptions(uint8_t(input[0]), size));
     const Outcome again = Convert(store, document, stripTags, simpleHeaders, true);
-    JsonLoader::s_cutInput = cutInput;
-    JsonLoader::s_partInput = partInput;
-    JsonLoader::s_onePassInput = onePassInput;
+    store.SetOptions(EngineOptions());
     if (!again.failure.empty())
         return "second load: " + again.failure;
     if (again.loaded != first.loaded || again.hasData != first.hasData || again.csv != first.csv)

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "ByteSink.h"
-#include "JsonLoader.h"
 #include "LineRewriter.h"
 #include "PartSchedule.h"
 #include "RowSpool.h"
@@ -137,24 +136,6 @@ TEST(RecordShape, BlanksBetweenTokens)
     EXPECT_EQ(c.csv, "\"/\",\"/[]/a\",\"/[]/b\"\n1,1,\"x\"\n2,2,\"y\"\n3,3,\"z\"\n4,4,\"w\"\n5,5,\"v\"\n6,6,\"u\"\n");
 }
 
-// Converts with the sequence cut into parts of about `partInput` bytes, or
-// with no cuts.
-struct Parts {
-    Parts(size_t cutInput, size_t partInput)
-        : savedCut(JsonLoader::s_cutInput), savedPart(JsonLoader::s_partInput)
-    {
-        JsonLoader::s_cutInput = cutInput;
-        JsonLoader::s_partInput = partInput;
-    }
-    ~Parts()
-    {
-        JsonLoader::s_cutInput = savedCut;
-        JsonLoader::s_partInput = savedPart;
-    }
-    size_t savedCut;
-    size_t savedPart;
-};
-
 void ExpectSame(const Conversion& parts, const Conversion& inOrder)
 {
     EXPECT_EQ(parts.loaded, inOrder.loaded);
@@ -162,29 +143,36 @@ void ExpectSame(const Conversion& parts, const Conversion& inOrder)
     EXPECT_EQ(parts.csv, inOrder.csv);
 }
 
+// Cut into parts of `partInput` bytes, read on `threads` threads.
+EngineOptions InParts(size_t partInput, unsigned threads, EngineOptions options = EngineOptions())
+{
+    options.cutInput = 0;
+    options.partInput = partInput;
+    options.threads = threads;
+    return options;
+}
+
 // In memory and from a file (where the parts but the last are read into
 // buffers of their own), cut into parts of a few elements each (or of
-// `partInput` bytes): the same table and messages as read in order, with at
-// least `joins` parts joined.
-void ExpectSameAsInOrder(const std::string& json, size_t joins, bool strip = false, size_t partInput = 700)
+// `partInput` bytes) read on 2, 8 and 16 threads: the same table and
+// messages as the reference reading, with at least `joins` parts joined.
+void ExpectSameAsInOrder(const std::string& json, size_t joins, bool strip = false, size_t partInput = 700,
+                         const EngineOptions& base = EngineOptions())
 {
     TempFolder temp;
     const std::string path = (temp.Path() / "in.json").string();
     WriteFile(path, json);
-    Conversion inOrder;
-    Conversion fileInOrder;
-    {
-        Parts off(SIZE_MAX, 1);
-        inOrder = Convert(json, false, strip);
-        fileInOrder = ConvertFile(path, false, strip);
+    const Conversion inOrder = Convert(json, false, strip, EngineOptions::Reference());
+    const Conversion fileInOrder = ConvertFile(path, false, strip, EngineOptions::Reference());
+    for (const unsigned threads : {2u, 8u, 16u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const Conversion inMemory = Convert(json, false, strip, InParts(partInput, threads, base));
+        ExpectSame(inMemory, inOrder);
+        EXPECT_GE(inMemory.counters.partsJoined, joins);
+        const Conversion fromFile = ConvertFile(path, false, strip, InParts(partInput, threads, base));
+        ExpectSame(fromFile, fileInOrder);
+        EXPECT_GE(fromFile.counters.partsJoined, joins);
     }
-    Parts on(0, partInput);
-    size_t before = JsonLoader::s_joins;
-    ExpectSame(Convert(json, false, strip), inOrder);
-    EXPECT_GE(JsonLoader::s_joins - before, joins);
-    before = JsonLoader::s_joins;
-    ExpectSame(ConvertFile(path, false, strip), fileInOrder);
-    EXPECT_GE(JsonLoader::s_joins - before, joins);
 }
 
 // `count` elements made by `element(i)`, as a pretty array, a compact one,
@@ -290,9 +278,15 @@ TEST(Parts, FaultsAreReportedAsInOrder)
 // object checked first.
 TEST(LargeObject, OnePassOrReadAgainAsCheckedFirst)
 {
-    // Over 8 MB, and over 2 MB but under 8 MB (where the checked way builds
-    // the whole object as a document).
-    for (const int count : {350000, 100000}) {
+    // Objects read in one pass from 2 KB on; values from 64 KB walked piece
+    // by piece: over 64 KB, and over 2 KB but under 64 KB (where the checked
+    // way builds the whole object as a document).
+    EngineOptions options;
+    options.onePassInput = 2 << 10;
+    options.largeValue = 64 << 10;
+    EngineOptions checkedFirst = options;
+    checkedFirst.onePass = false;
+    for (const int count : {3500, 1000}) {
         std::string data = "[";
         for (int i = 0; i < count; ++i)
             data.append(i ? ",\n" : "").append("{\"n\":").append(std::to_string(i)).append(",\"s\":\"v\\\"x\"}");
@@ -313,14 +307,14 @@ TEST(LargeObject, OnePassOrReadAgainAsCheckedFirst)
         for (const auto& c : cases) {
             std::string json = c.layout;
             json.replace(json.find('D'), 1, data);
-            ASSERT_GT(json.size(), size_t(2 << 20));
-            JsonLoader::s_onePass = false;
-            const Conversion checked = Convert(json);
-            JsonLoader::s_onePass = true;
-            const size_t before = JsonLoader::s_readAgain;
+            ASSERT_GT(json.size(), options.onePassInput);
             SCOPED_TRACE(std::to_string(json.size()) + " bytes: " + c.layout);
-            ExpectSame(Convert(json), checked);
-            EXPECT_EQ(JsonLoader::s_readAgain - before, c.onePass ? 0u : 1u);
+            const Conversion checked = Convert(json, false, false, checkedFirst);
+            ExpectSame(checked, Convert(json, false, false, EngineOptions::Reference()));
+            const Conversion onePass = Convert(json, false, false, options);
+            ExpectSame(onePass, checked);
+            EXPECT_EQ(onePass.counters.readAgain, c.onePass ? 0u : 1u);
+            EXPECT_EQ(onePass.counters.onePass, c.onePass ? 1u : 0u);
         }
     }
 }
@@ -331,7 +325,10 @@ TEST(LargeObject, OnePassOrReadAgainAsCheckedFirst)
 // too, must not be taken for more of the first.
 TEST(Parts, BigArrayOfALargeObject)
 {
-    const std::string records = Sequence(400000, Record, "compact");
+    EngineOptions large;
+    large.onePassInput = 16 << 10;
+    large.largeValue = 64 << 10;
+    const std::string records = Sequence(4000, Record, "compact");
     const std::string layouts[] = {
         R"({"meta":{"v":"x\ty"},"count":3,"data":D})",
         R"({"data":D})",
@@ -342,14 +339,14 @@ TEST(Parts, BigArrayOfALargeObject)
         json.replace(json.find('D'), 1, records);
         if (json.find('D') != std::string::npos)
             json.replace(json.find('D'), 1, records);
-        ASSERT_GT(json.size(), size_t(8 << 20));
-        const size_t readAgain = JsonLoader::s_readAgain;
-        ExpectSameAsInOrder(json, 5, false, 1 << 16);
-        EXPECT_EQ(JsonLoader::s_readAgain, readAgain);  // in one pass, with parts or without
+        ASSERT_GT(json.size(), large.largeValue);
+        ExpectSameAsInOrder(json, 5, false, 4 << 10, large);
+        // In one pass, with parts or without.
+        EXPECT_EQ(Convert(json, false, false, InParts(4 << 10, 2, large)).counters.onePass, 1u);
     }
     // A column of the object named as one of the elements' would be: no
     // parts, the same table.
-    ExpectSameAsInOrder(R"({"data[]/id":1,"data":)" + records + "}", 0, false, 1 << 16);
+    ExpectSameAsInOrder(R"({"data[]/id":1,"data":)" + records + "}", 0, false, 4 << 10, large);
 }
 
 TEST(LineRewriter, SameTextWhereverThePiecesAreCut)

@@ -5,13 +5,15 @@
 #include "CSVStore.h"
 
 namespace {
-Conversion Load(const std::function<bool(CSVStore&)>& load, bool simpleHeaders)
+Conversion Load(const std::function<bool(CSVStore&)>& load, bool simpleHeaders, const EngineOptions& options)
 {
     Conversion c;
     LogCapture capture;
     CSVStore store;
+    store.SetOptions(options);
     c.loaded = load(store);
     c.hasData = store.m_hasData;
+    c.counters = store.Counters();
     if (c.loaded && c.hasData) {
         if (simpleHeaders)
             store.SimplifyHeaders();
@@ -26,12 +28,13 @@ Conversion Load(const std::function<bool(CSVStore&)>& load, bool simpleHeaders)
 }
 }  // namespace
 
-Conversion Convert(const std::string& json, bool simpleHeaders, bool stripTags)
+Conversion Convert(const std::string& json, bool simpleHeaders, bool stripTags, const EngineOptions& options)
 {
-    return Load([&](CSVStore& store) { return store.LoadJSONText(json, stripTags, "mem.json"); }, simpleHeaders);
+    return Load([&](CSVStore& store) { return store.LoadJSONText(json, stripTags, "mem.json"); }, simpleHeaders,
+                options);
 }
 
-Conversion ConvertFile(const std::string& path, bool simpleHeaders, bool stripTags)
+Conversion ConvertFile(const std::string& path, bool simpleHeaders, bool stripTags, const EngineOptions& options)
 {
-    return Load([&](CSVStore& store) { return store.LoadJSONFile(path, stripTags); }, simpleHeaders);
+    return Load([&](CSVStore& store) { return store.LoadJSONFile(path, stripTags); }, simpleHeaders, options);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "EngineCounters.h"
+#include "EngineOptions.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 
@@ -13,9 +15,12 @@ struct Conversion {
     bool hasData = false;
     std::string csv;                 // without the byte-order mark
     std::vector<std::string> log;
+    EngineCounters counters;         // of the load
 };
 
 // Loads `json`, optionally simplifies the headers, and writes the CSV.
-Conversion Convert(const std::string& json, bool simpleHeaders = false, bool stripTags = false);
+Conversion Convert(const std::string& json, bool simpleHeaders = false, bool stripTags = false,
+                   const EngineOptions& options = EngineOptions());
 // The same, loading the file at `path`.
-Conversion ConvertFile(const std::string& path, bool simpleHeaders = false, bool stripTags = false);
+Conversion ConvertFile(const std::string& path, bool simpleHeaders = false, bool stripTags = false,
+                       const EngineOptions& options = EngineOptions());

@@ -1,0 +1,26 @@
+// EngineCounters: how often each speed trick of a load took effect, so that
+// tests can show that the trick meant for an input ran on it.
+#pragma once
+
+#include <cstdint>
+
+struct EngineCounters {
+    uint64_t records = 0;         // elements read by their layout (RecordLines)
+    uint64_t directLines = 0;     // lines written straight from record values
+    uint64_t partsJoined = 0;     // parts read on their own and joined
+    uint64_t parsedAhead = 0;     // elements parsed ahead on a second thread
+    uint64_t onePass = 0;         // large objects read in one pass
+    uint64_t readAgain = 0;       // large objects whose one pass did not hold
+    uint64_t plannedSaves = 0;    // saves that found their rows already in the output
+
+    void Add(const EngineCounters& other)
+    {
+        records += other.records;
+        directLines += other.directLines;
+        partsJoined += other.partsJoined;
+        parsedAhead += other.parsedAhead;
+        onePass += other.onePass;
+        readAgain += other.readAgain;
+        plannedSaves += other.plannedSaves;
+    }
+};

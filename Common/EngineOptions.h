@@ -1,0 +1,50 @@
+// EngineOptions: how the engine goes about a load. Every speed trick is a
+// switch here, so that each can be turned off and its result compared with
+// the reference: all of them off, one straightforward in-order reading that
+// defines the table. None of them changes the table or the messages.
+#pragma once
+
+#include <cstddef>
+
+struct EngineOptions {
+    // Records that repeat the layout of the element before are read straight
+    // from the text, their lines written straight from their values
+    // (RecordLines).
+    bool records = true;
+    // A long top-level sequence (or a large object's big array) is cut into
+    // parts read on several threads and joined in order (SequenceParts).
+    bool parts = true;
+    // Elements of a long sequence that are no records are parsed in batches
+    // on a second thread while the ones before are flattened (ElementStream).
+    bool parseAhead = true;
+    // A top-level array is read one element at a time, a large object
+    // member by member, its large arrays element by element, so memory
+    // stays flat; without, the whole document is parsed first.
+    bool stream = true;
+    // A large top-level object whose members after its first large array
+    // are all arrays is read in one pass instead of being checked first.
+    bool onePass = true;
+    // Rows go straight into the temporary file that becomes the output.
+    bool planOutput = true;
+
+    // Threads that read parts, the loading one included; 0: one per core.
+    unsigned threads = 0;
+    // Sequences shorter than this are not cut; the size of the parts.
+    size_t cutInput = 2 << 20;
+    size_t partInput = 1 << 20;
+    // Top-level objects longer than this are read in one pass where they
+    // can be, from their first array that long.
+    size_t onePassInput = 2 << 20;
+    // Values longer than this are walked piece by piece instead of built.
+    size_t largeValue = 8 << 20;
+    // Sequences longer than this are parsed ahead on a second thread.
+    size_t parseAheadInput = 2 << 20;
+
+    // Every speed trick off.
+    static EngineOptions Reference()
+    {
+        EngineOptions o;
+        o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = false;
+        return o;
+    }
+};

@@ -1,0 +1,305 @@
+#include "SequenceParts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "ByteScan.h"
+#include "HeapTuning.h"
+#include "JsonReader.h"
+#include "MappedFile.h"
+#include "PartSchedule.h"
+#include "RecordLines.h"
+#include "Table.h"
+
+namespace {
+// A cut is looked for this far from where it would fall.
+constexpr size_t kCutWindow = 4 << 20;
+// Blanks before a cut are looked through back this far, at most.
+constexpr size_t kCutLookBack = 256;
+// Parts longer than this are not read into a buffer.
+constexpr size_t kPartCopyMost = 16 << 20;
+// Bytes read past the end of a part, for the reader to see the cut.
+constexpr size_t kPartMargin = 4096;
+}  // namespace
+
+SequenceParts::SequenceParts(const char* data, size_t size, MappedFile* file, const EngineOptions& options,
+                             EngineCounters& counters)
+    : m_data(data), m_size(size), m_file(file), m_options(options), m_counters(counters)
+{
+}
+
+unsigned SequenceParts::Threads() const
+{
+    return m_options.threads ? m_options.threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The place at or after `p`, before `last`, that looks like the start of an
+// element: `start`, the text the first element (at `first`) starts with, up
+// to its first member name, after a comma (in an array) or at the start of
+// a line (JSON Lines). Null when there is none.
+const char* SequenceParts::CutNear(const char* p, const char* last, std::string_view start, const char* first,
+                                   bool inArray)
+{
+    while (p < last) {
+        const void* hit = memmem(p, size_t(last - p), start.data(), start.size());
+        if (!hit)
+            return nullptr;
+        const char* at = static_cast<const char*>(hit);
+        const char* before = at - 1;
+        while (before > first && (*before == ' ' || *before == '\t' || (inArray && ByteScan::IsBlank(*before))))
+            --before;
+        if (inArray ? *before == ',' : (*before == '\n' || *before == '\r'))
+            return at;
+        p = at + 1;
+    }
+    return nullptr;
+}
+
+// Places that cut the sequence at the cursor into parts of about
+// partInput bytes (see CutNear). Empty when the sequence is short, not one
+// of objects, or no place fits.
+std::vector<const char*> SequenceParts::FindCuts(const char* from, bool inArray) const
+{
+    std::vector<const char*> cuts;
+    const char* end = m_data + m_size;
+    if (size_t(end - from) < m_options.cutInput || Threads() < 2)
+        return cuts;
+    while (from < end && ByteScan::IsBlank(*from))
+        ++from;
+    if (from == end || *from != '{')
+        return cuts;  // only sequences of objects are cut
+    const char* colon = static_cast<const char*>(std::memchr(from, ':', std::min<size_t>(64, size_t(end - from))));
+    if (!colon)
+        return cuts;
+    const std::string_view start(from, size_t(colon - from + 1));
+    const size_t length = size_t(end - from);
+    const size_t parts = std::max<size_t>(2, length / std::max<size_t>(m_options.partInput, 1));
+    const size_t step = length / parts;
+    for (size_t i = 1; i < parts; ++i) {
+        const char* p = std::max(from + i * step, cuts.empty() ? from + 1 : cuts.back() + 1);
+        const char* last = p + std::min(size_t(end - p), std::min(step, kCutWindow) + start.size());
+        if (const char* cut = FindCutNear(p, last, start, from, inArray))
+            cuts.push_back(cut);
+    }
+    return cuts;
+}
+
+// CutNear on the input. Of a file, the window is read in growing steps
+// (a cut most often lies within the first few hundred bytes) rather than
+// touched through the mapping, whose pages cost more to map in.
+const char* SequenceParts::FindCutNear(const char* p, const char* last, std::string_view start, const char* first,
+                                       bool inArray) const
+{
+    if (!m_file)
+        return CutNear(p, last, start, first, inArray);
+    const char* low = p - std::min(size_t(p - first), kCutLookBack);
+    std::string window;
+    for (size_t step = 4096;; step *= 4) {
+        const char* high = p + std::min(size_t(last - p), step);
+        window.resize(size_t(high - low));
+        if (!m_file->Copy(low, window.size(), window.data()))
+            return nullptr;
+        const char* text = window.data();
+        if (const char* cut = CutNear(text + (p - low), text + window.size(), start, text, inArray))
+            return low + (cut - text);
+        if (high == last)
+            return nullptr;
+    }
+}
+
+// How the walk over one stretch of a sequence ended.
+struct SequenceParts::Stretch {
+    const char* end = nullptr;  // where the next stretch starts; null for the last one
+    bool reached = false;       // exactly there, with no errors
+    bool passed = false;        // beyond it, or with errors
+};
+
+// `next`, stopping at the end of the stretch.
+SequenceReader::Next SequenceParts::Until(const SequenceReader::Next& next, Stretch& stretch)
+{
+    return [&next, &stretch](JsonReader& r) {
+        if (!next(r))
+            return false;
+        if (!stretch.end || r.Cursor() < stretch.end)
+            return true;
+        stretch.reached = r.Cursor() == stretch.end && !r.HasErrors();
+        stretch.passed = !stretch.reached;
+        return false;
+    };
+}
+
+// A stretch after a cut, read by a flattener of its own into a table of
+// its own. The object is reused from part to part, so its buffers are.
+struct SequenceParts::Part {
+    Part(size_t rowMemory, const EngineOptions& options, MappedFile* file)
+        : table(rowMemory), sequence(options, counters, file)
+    {
+    }
+    // Where a position of the reader is in the input.
+    const char* InInput(const char* p) const { return begin + (p - text); }
+
+    Table table;
+    EngineCounters counters;
+    SequenceReader sequence;
+    std::optional<Flattener> flattener;
+    std::optional<RecordLines> records;
+    std::optional<JsonReader> reader;
+    Row top;
+    Flattener::Array array{};
+    Stretch stretch;
+    const char* begin = nullptr;  // the stretch in the input
+    const char* text = nullptr;   // the same where the reader reads it
+    // The reader came to the end of the text read for the part before the
+    // end of the input: what it made of the last element, taken as the
+    // end of the input, is not to be trusted.
+    bool overran = false;
+};
+
+// What all parts of one sequence are read with.
+struct SequenceParts::Sequence {
+    const std::vector<const char*>& cuts;
+    const SequenceReader::Next& next;
+    bool inArray;
+    bool stripTags;
+    bool records;
+    // A large top-level object's member: its name, and the columns the
+    // table had before it (the parts start with them).
+    std::string_view member;
+    const std::vector<std::string>& columns;
+    size_t longest;  // bytes of the longest part, with its margin
+    std::atomic<bool> cancel{false};
+};
+
+// A reading thread's buffer for the parts it reads from a file: the text is
+// needed only while the part is read, its rows wait in the part itself.
+struct SequenceParts::TextBuffer {
+    char* Get(size_t size)
+    {
+        if (capacity < size) {
+            data = AllocateBuffer(size, true);
+            capacity = size;
+        }
+        return data.get();
+    }
+    Buffer data;
+    size_t capacity = 0;
+};
+
+// Reads part `i`, the stretch from cuts[i] to the next cut (to the end of
+// the sequence for the last one). Of a file, all but the last part is read
+// into `buffer` rather than through the mapping (cheaper than mapping its
+// pages), with a little more for the reader to find the cut; but a part
+// that holds a huge element, and so is long, is read through the mapping,
+// whose pages are given back.
+void SequenceParts::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& buffer)
+{
+    const char* begin = sequence.cuts[i];
+    const char* end = i + 1 < sequence.cuts.size() ? sequence.cuts[i + 1] : nullptr;
+    part.begin = begin;
+    part.text = begin;
+    const char* from = m_data;
+    const char* to = m_data + m_size;
+    const size_t size = end ? std::min(size_t(end - begin) + kPartMargin, size_t(to - begin)) : 0;
+    if (m_file && end && size <= kPartCopyMost) {
+        char* copy = buffer.Get(std::max(size, sequence.longest));
+        if (m_file->Copy(begin, size, copy)) {
+            part.text = copy;
+            from = copy;
+            to = copy + size;
+        }
+    }
+    part.table.Clear();
+    part.counters = EngineCounters();
+    for (const std::string& column : sequence.columns)
+        part.table.ColumnOf(column);
+    part.flattener.emplace(part.table, sequence.stripTags);
+    part.records.emplace(*part.flattener, part.counters);
+    part.reader.emplace(from, to);
+    part.reader->SetCursor(part.text);
+    if (sequence.inArray)
+        part.reader->EnterArray();
+    part.top.clear();
+    const int path = sequence.member.empty() ? Flattener::kRootPath
+                                             : part.flattener->MemberPath(Flattener::kRootPath, sequence.member);
+    part.array = part.flattener->BeginArray(path, part.top);
+    part.stretch = Stretch{end ? part.text + (end - begin) : nullptr};
+    part.sequence.Read(*part.reader, Until(sequence.next, part.stretch), *part.flattener,
+                       sequence.records ? &*part.records : nullptr, part.array, false, &sequence.cancel);
+    part.overran = part.text != begin && to < part.text + (m_data + m_size - begin) && part.reader->Cursor() >= to;
+    if (m_file && part.text == begin)
+        m_file->Release(begin, part.reader->Cursor());
+}
+
+void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, bool inArray, Flattener& flattener,
+                         RecordLines* records, Flattener::Array& array, SequenceReader& sequence,
+                         std::string_view member)
+{
+    // The parts of a member's array start with the table's columns so far.
+    // Their lines then start with those cells empty, replaced when joined:
+    // unless a column so far is named as one of the elements' would be.
+    const std::vector<std::string> columns = member.empty() ? std::vector<std::string>() : flattener.Columns();
+    const std::string elementPath = std::string(member) + "[]";
+    const bool cut = array.path == Flattener::kRootPath ||
+                     (!member.empty() && std::none_of(columns.begin(), columns.end(), [&](const std::string& c) {
+                          return c.compare(0, elementPath.size(), elementPath) == 0;
+                      }));
+    const std::vector<const char*> cuts = cut ? FindCuts(reader.Cursor(), inArray) : std::vector<const char*>();
+    if (cuts.empty()) {
+        sequence.Read(reader, next, flattener, records, array, true);
+        return;
+    }
+    const unsigned threads = std::min<size_t>(Threads(), cuts.size() + 1);
+    const size_t ahead = std::max<size_t>(4, 2 * size_t(threads));
+    const size_t rowMemory = std::max<size_t>(4 << 20, size_t(cuts[0] - reader.Cursor()) * 4);
+    std::vector<std::unique_ptr<Part>> parts;
+    for (size_t i = 0; i < std::min(cuts.size(), ahead); ++i)
+        parts.push_back(std::make_unique<Part>(rowMemory, m_options, m_file));
+    size_t longest = 0;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i)
+        longest = std::max(longest, std::min(size_t(cuts[i + 1] - cuts[i]) + kPartMargin, kPartCopyMost));
+    Sequence shared{cuts, next, inArray, flattener.StripTags(), records != nullptr, member, columns, longest};
+    PartSchedule schedule(cuts.size(), parts.size());
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t) {
+        workers.emplace_back([&] {
+            TextBuffer buffer;
+            for (size_t i; (i = schedule.Claim()) != PartSchedule::kNone; schedule.Done(i))
+                ReadPart(*parts[i % parts.size()], i, shared, buffer);
+        });
+    }
+    TextBuffer buffer;
+    auto read = [&](size_t i) { ReadPart(*parts[i % parts.size()], i, shared, buffer); };
+    const char* begin = reader.Cursor();
+    Stretch last{cuts[0]};
+    sequence.Read(reader, Until(next, last), flattener, records, array, false);
+    if (m_file)
+        m_file->Release(begin, reader.Cursor());
+    for (size_t i; last.reached && (i = schedule.NextToJoin(read)) != PartSchedule::kNone; schedule.Joined()) {
+        Part& part = *parts[i % parts.size()];
+        if (part.overran || part.reader->HasErrors() || !flattener.Join(*part.flattener, array))
+            break;
+        array.count += part.array.count;
+        reader.SetCursor(part.InInput(part.reader->Cursor()));
+        last = part.stretch;
+        if (inArray && !last.reached && !last.passed)
+            reader.LeaveArray();  // the part came to the array's end
+        m_counters.Add(part.counters);
+        ++m_counters.partsJoined;
+    }
+    schedule.Stop();
+    shared.cancel = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    if (!last.reached && !last.passed)
+        return;  // the sequence ended
+    // Read on from the element at the cursor.
+    bool atElement = true;
+    sequence.Read(reader, [&](JsonReader& r) { return std::exchange(atElement, false) || next(r); }, flattener,
+                  records, array, true);
+}

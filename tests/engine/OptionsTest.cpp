@@ -1,0 +1,111 @@
+// Every speed trick of the engine can be turned off; with any set of them
+// on, a load must give exactly the table and the messages of the reference
+// reading (all of them off). And each trick must actually run on the
+// inputs it is meant for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CSVStore.h"
+#include "TestSupport.h"
+
+namespace {
+
+std::string Repeat(int count, const std::string& element, const char* open = "[", const char* sep = ",",
+                   const char* close = "]")
+{
+    std::string text = open;
+    for (int i = 0; i < count; ++i)
+        text += (i ? sep : "") + element;
+    return text + close;
+}
+
+const std::string kRecord = R"({"id":7,"name":"n\"x","note":"a\nb","x":0.25,"ok":true,"none":null})";
+const std::string kOrder = R"({"id":1,"customer":{"id":3,"city":"Oslo"},"items":[{"sku":"A","qty":2},{"sku":"B","qty":1}]})";
+const std::string kMixed = R"({"id":1,"tags":["a","b"],"deep":[[1,2],[3]],"o":{"p":{"q":"<i>r</i>"}}})";
+
+// Inputs that take every road through the engine.
+std::vector<std::string> Inputs()
+{
+    return {
+        Repeat(200, kRecord),
+        Repeat(150, kOrder),
+        Repeat(100, kMixed),
+        Repeat(200, kRecord, "", "\n", "\n"),                                   // JSON Lines
+        R"({"meta":{"v":"x"},"count":3,"data":)" + Repeat(300, kRecord) + "}",  // one pass
+        R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7})",                 // read again
+        R"({"a":1,"b":[{"c":2},{"c":3}],"a":4})",
+        Repeat(200, kRecord) + "\n" + Repeat(3, kOrder),                         // more after the array
+        Repeat(100, kRecord).substr(0, 2000),                                   // cut short
+        Repeat(100, R"({"id":1,"x":2)") ,                                       // malformed
+        "[]",
+    };
+}
+
+// The switches of `bits`, with thresholds so low that every trick that is
+// on takes effect on the inputs above.
+EngineOptions Tricks(unsigned bits)
+{
+    EngineOptions o;
+    o.records = bits & 1;
+    o.parts = bits & 2;
+    o.parseAhead = bits & 4;
+    o.onePass = bits & 8;
+    o.stream = bits & 16;
+    o.planOutput = bits & 32;
+    o.cutInput = 0;
+    o.partInput = 500;
+    o.onePassInput = 1000;
+    o.largeValue = 4000;
+    o.parseAheadInput = 0;
+    o.threads = 2 + 6 * (bits % 3);
+    return o;
+}
+
+TEST(EngineOptions, EverySetOfTricksGivesTheReferenceTable)
+{
+    const std::vector<std::string> inputs = Inputs();
+    for (const bool strip : {false, true}) {
+        for (const std::string& json : inputs) {
+            const Conversion reference = Convert(json, true, strip, EngineOptions::Reference());
+            for (unsigned bits = 0; bits < 64; ++bits) {
+                const Conversion c = Convert(json, true, strip, Tricks(bits));
+                ASSERT_EQ(c.loaded, reference.loaded) << bits << ": " << json.substr(0, 80);
+                ASSERT_EQ(c.log, reference.log) << bits << ": " << json.substr(0, 80);
+                ASSERT_EQ(c.csv, reference.csv) << bits << ": " << json.substr(0, 80);
+            }
+        }
+    }
+}
+
+// What each trick is for, and the counter that shows it ran.
+TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
+{
+    const EngineOptions eager = Tricks(63);
+    EngineOptions inOrder = eager;  // so that elements are parsed ahead, not read in parts
+    inOrder.parts = false;
+    const struct {
+        const char* trick;
+        std::string json;
+        uint64_t EngineCounters::*counter;
+        bool inOrder = false;
+    } cases[] = {
+        {"records read by layout", Repeat(200, kRecord), &EngineCounters::records},
+        {"flat lines from values", Repeat(200, kRecord), &EngineCounters::directLines},
+        {"order lines from values", Repeat(150, kOrder), &EngineCounters::directLines},
+        {"lines of a large object's array", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}",
+         &EngineCounters::directLines},
+        {"parts joined", Repeat(200, kRecord), &EngineCounters::partsJoined},
+        {"parts of JSON Lines", Repeat(200, kRecord, "", "\n", "\n"), &EngineCounters::partsJoined},
+        {"parsed ahead", Repeat(300, kMixed), &EngineCounters::parsedAhead, true},
+        {"one pass", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}", &EngineCounters::onePass},
+        {"read again", R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7})", &EngineCounters::readAgain},
+    };
+    for (const auto& c : cases) {
+        EXPECT_GT(Convert(c.json, false, false, c.inOrder ? inOrder : eager).counters.*c.counter, 0u) << c.trick;
+        EXPECT_EQ(Convert(c.json, false, false, EngineOptions::Reference()).counters.*c.counter, 0u) << c.trick;
+    }
+}
+
+}  // namespace
