@@ -1,5 +1,7 @@
 #include "FileRangeSink.h"
 
+#include "FileIO.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -16,18 +18,10 @@ FileRangeSink::FileRangeSink(int fd, uint64_t offset) : m_fd(fd), m_offset(offse
 
 bool FileRangeSink::WriteOut(const char* data, size_t size)
 {
-    while (size && !m_failed) {
-        const ssize_t n = pwrite(m_fd, data, size, off_t(m_offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_failed = true;
-            break;
-        }
-        data += n;
-        size -= size_t(n);
-        m_offset += uint64_t(n);
-    }
+    if (!m_failed && FileIO::WriteAt(m_fd, data, size, m_offset))
+        m_offset += size;
+    else
+        m_failed = true;
     return !m_failed;
 }
 

@@ -1,7 +1,6 @@
 #include "MappedFile.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 
 #include <fcntl.h>
@@ -9,6 +8,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "FileIO.h"
 
 namespace {
 
@@ -116,18 +117,8 @@ bool MappedFile::Copy(const char* from, size_t size, char* out) const
 {
     if (from < m_data || size > m_size - size_t(from - m_data))
         return false;
-    uint64_t offset = uint64_t(from - m_data);
-    while (size) {
-        const ssize_t n = pread(m_fd, out, size, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            g_truncated.store(true);
-            return false;
-        }
-        out += n;
-        size -= size_t(n);
-        offset += uint64_t(n);
-    }
-    return true;
+    if (FileIO::ReadAt(m_fd, out, size, uint64_t(from - m_data)))
+        return true;
+    g_truncated.store(true);
+    return false;
 }

@@ -11,11 +11,11 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <cerrno>
 
 #include "ByteSink.h"
 #include "CopyBytes.h"
 #include "ElementNumber.h"
+#include "FileIO.h"
 #include "LineRewriter.h"
 
 namespace {
@@ -30,37 +30,6 @@ int CreateTempFile()
     if (fd >= 0)
         unlink(path.c_str());  // gone with the process, whatever happens
     return fd;
-}
-
-bool ReadAt(int fd, char* data, size_t size, uint64_t offset)
-{
-    while (size) {
-        ssize_t n = pread(fd, data, size, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-        offset += uint64_t(n);
-    }
-    return true;
-}
-
-bool WriteAt(int fd, const char* data, size_t size, uint64_t offset)
-{
-    while (size) {
-        ssize_t n = pwrite(fd, data, size, off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-        offset += uint64_t(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -126,7 +95,7 @@ bool RowSpool::Spill()
         m_fd = CreateTempFile();
     }
     // Without a usable file the lines simply stay in memory.
-    if (m_fd < 0 || !WriteAt(m_fd, m_data.get(), m_used, m_fileStart + m_fileBytes)) {
+    if (m_fd < 0 || !FileIO::WriteAt(m_fd, m_data.get(), m_used, m_fileStart + m_fileBytes)) {
         m_memoryLimit = SIZE_MAX;
         return false;
     }
@@ -162,7 +131,7 @@ bool RowSpool::ForEachPiece(uint64_t begin, uint64_t size, Piece&& piece)
             take = size_t(std::min<uint64_t>({size, m_fileBytes - begin, kChunk}));
             if (!chunk)
                 chunk.reset(new char[kChunk]);
-            if (!ReadAt(m_fd, chunk.get(), take, m_fileStart + begin))
+            if (!FileIO::ReadAt(m_fd, chunk.get(), take, m_fileStart + begin))
                 return false;
             data = chunk.get();
         } else {

@@ -30,11 +30,6 @@ std::vector<std::string> wxJSONValue::GetMemberNames() const
     return names;
 }
 
-bool wxJSONValue::HasMember(std::string_view name) const
-{
-    return ItemAt(name).IsValid();
-}
-
 wxJSONValue wxJSONValue::ItemAt(std::string_view name) const
 {
     wxJSONValue found;

@@ -24,7 +24,6 @@ public:
     size_t Size() const;
     // Member names in document order; a repeated name once, at its first place.
     std::vector<std::string> GetMemberNames() const;
-    bool HasMember(std::string_view name) const;
     // The member's value (the last one of a repeated name), or an invalid value.
     wxJSONValue ItemAt(std::string_view name) const;
     wxJSONValue ItemAt(size_t index) const;
