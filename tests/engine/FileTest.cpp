@@ -223,18 +223,24 @@ TEST_F(FileTest, PlannedOutputSavesTheSameBytes)
         bool inPlace;
     };
     const Case cases[] = {
-        {"fixed columns", Records(80000), false, true},
-        {"simple headers", Records(80000), true, true},
-        {"a column after the rows left memory", Records(80000, 60000), true, false},
-        {"more after the array", Records(80000) + "\n[{\"n\":1}]", false, false},
-        {"a large object read in one pass", "{\"count\":7,\"data\":" + Records(200000) + "}", false, true},
-        {"a large object read again", "{\"data\":" + Records(200000) + ",\"count\":7}", false, false},
+        {"fixed columns", Records(5000), false, true},
+        {"simple headers", Records(5000), true, true},
+        {"a column after the rows left memory", Records(5000, 4000), true, false},
+        {"more after the array", Records(5000) + "\n[{\"n\":1}]", false, false},
+        {"a large object read in one pass", "{\"count\":7,\"data\":" + Records(12000) + "}", false, true},
+        {"a large object read again", "{\"data\":" + Records(12000) + ",\"count\":7}", false, false},
     };
+    // Rows leave memory after 64 KB; objects from 64 KB are large.
+    constexpr size_t kRowMemory = 64 << 10;
+    EngineOptions options;
+    options.onePassInput = 64 << 10;
+    options.largeValue = 256 << 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(dir + "/in.json", c.json);
         auto save = [&](bool plan, const std::string& out) {
-            CSVStore store;
+            CSVStore store(kRowMemory);
+            store.SetOptions(options);
             LogCapture log;
             if (plan)
                 store.PlanOutput(out, c.simpleHeaders);
@@ -248,6 +254,7 @@ TEST_F(FileTest, PlannedOutputSavesTheSameBytes)
             const int planned = OpenUnnamedFileIn(dir);
             EXPECT_EQ(planned >= 0, plan);
             EXPECT_TRUE(store.SaveCSVFile(out));
+            EXPECT_EQ(store.Counters().plannedSaves, plan && c.inPlace ? 1u : 0u);
             struct stat st;
             EXPECT_EQ(planned >= 0 && fstat(planned, &st) == 0 && st.st_ino == Inode(out), plan && c.inPlace);
             if (planned >= 0)
@@ -257,7 +264,7 @@ TEST_F(FileTest, PlannedOutputSavesTheSameBytes)
             return ReadFile(out);
         };
         const std::string expected = save(false, dir + "/plain.csv");
-        EXPECT_GT(expected.size(), size_t(2) << 20);
+        EXPECT_GT(expected.size(), 2 * kRowMemory);
         EXPECT_EQ(save(true, dir + "/planned.csv"), expected);
         EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.json", "plain.csv", "planned.csv"}));
     }

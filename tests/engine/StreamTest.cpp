@@ -86,6 +86,9 @@ TEST(RecordShape, ReadsLikeTheFullParser)
 // every element must be those of the first.
 TEST(RecordShape, ReadsLikeTheFullParserInsideALargeObject)
 {
+    EngineOptions large;
+    large.onePassInput = 16 << 10;
+    large.largeValue = 64 << 10;
     const char* records[] = {
         R"({"id":1,"name":"Ann \"A\"","score":544.08,"ok":true,"none":null})",
         R"({"id":1,"customer":{"name":"Bo","address":{"city":"Oslo"}},"items":[{"sku":"A","qty":2},{"sku":"B"}]})",
@@ -94,10 +97,10 @@ TEST(RecordShape, ReadsLikeTheFullParserInsideALargeObject)
     for (const char* record : records) {
         std::string json = "{\"source\":\"x\",\"data\":[";
         int elements = 0;
-        for (; json.size() < (9 << 20); ++elements)
+        for (; json.size() < (256 << 10); ++elements)
             json += std::string(elements ? ",\n" : "") + record;
         json += "],\"count\":7}";
-        Conversion c = Convert(json);
+        Conversion c = Convert(json, false, false, large);
         ASSERT_TRUE(c.loaded) << record;
         // Lines are "x",7,N,... with N the element's number.
         std::vector<std::string> rows;
