@@ -141,11 +141,12 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
     bool checkFirst = false;
     for (;;) {
         Row top;
-        Flattener flattener(m_table, stripTags);
+        Flattener flattener(m_table, stripTags, m_options.leads);
         JsonLoader loader(data, size, file, m_options, m_counters);
         const JsonLoader::Result result =
             lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
         if (result == JsonLoader::Result::Ok) {
+            m_counters.leadLines += flattener.LeadLines();
             Finish(flattener, top);
             return true;
         }

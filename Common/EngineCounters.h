@@ -7,6 +7,7 @@
 struct EngineCounters {
     uint64_t records = 0;         // elements read by their layout (RecordLines)
     uint64_t directLines = 0;     // lines written straight from record values
+    uint64_t leadLines = 0;       // lines that start with their array's leads
     uint64_t partsJoined = 0;     // parts read on their own and joined
     uint64_t parsedAhead = 0;     // elements parsed ahead on a second thread
     uint64_t onePass = 0;         // large objects read in one pass
@@ -17,6 +18,7 @@ struct EngineCounters {
     {
         records += other.records;
         directLines += other.directLines;
+        leadLines += other.leadLines;
         partsJoined += other.partsJoined;
         parsedAhead += other.parsedAhead;
         onePass += other.onePass;

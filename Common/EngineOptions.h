@@ -26,6 +26,9 @@ struct EngineOptions {
     bool onePass = true;
     // Rows go straight into the temporary file that becomes the output.
     bool planOutput = true;
+    // The text of the cells an array's element lines start with is made
+    // once for the array, not again for each line (Flattener).
+    bool leads = true;
 
     // Threads that read parts, the loading one included; 0: one per core.
     unsigned threads = 0;
@@ -44,7 +47,7 @@ struct EngineOptions {
     static EngineOptions Reference()
     {
         EngineOptions o;
-        o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = false;
+        o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = false;
         return o;
     }
 };

@@ -1,10 +1,15 @@
 #include "Flattener.h"
 
+#include <algorithm>
+
 #include <wx/log.h>
 
 #include "Table.h"
 
-Flattener::Flattener(Table& table, bool stripTags) : m_table(table), m_lines(table.Rows(), stripTags) {}
+Flattener::Flattener(Table& table, bool stripTags, bool leads)
+    : m_table(table), m_lines(table.Rows(), stripTags), m_leads(leads)
+{
+}
 
 const std::vector<std::string>& Flattener::Columns() const
 {
@@ -23,10 +28,47 @@ std::string Flattener::LeadingCells(const Array& array)
 {
     std::string text;
     if (array.column > 0) {
-        m_lines.CellsText(*array.row, size_t(array.column), text);
+        m_lines.CellsText(*array.row, 0, size_t(array.column), text);
         text += ',';
     }
     return text;
+}
+
+// Makes the leads of `array` and the arrays around it. The cells of an
+// element's row before the array's column are those of the array's row:
+// the element's own cells all lie in columns made after the array's, under
+// its path, as long as every path has a column of its own. So a line of an
+// element is the leads from the outermost array in, then the row's cells
+// from the array's column on. False when the columns do not come in that
+// order after all.
+bool Flattener::MakeLeads(Array& array)
+{
+    if (m_paths.SharesColumns())
+        return false;
+    for (Array* a = &array; a; a = a->outer) {
+        const int from = a->outer ? a->outer->column : 0;
+        if (a->column < from || (a->outer && a->column == from))
+            return false;
+        if (!a->leadMade) {
+            m_lines.CellsText(*a->row, size_t(from), size_t(a->column), a->lead);
+            a->leadMade = true;
+        }
+    }
+    return true;
+}
+
+void Flattener::EmitElement(Array& array, const Row& row)
+{
+    if (!m_leads || !MakeLeads(array)) {
+        Emit(row);
+        return;
+    }
+    m_chain.clear();
+    for (const Array* a = &array; a; a = a->outer)
+        m_chain.push_back(a->lead);
+    std::reverse(m_chain.begin(), m_chain.end());
+    m_lines.RowLine(row, size_t(array.column), m_chain, m_table.Columns());
+    ++m_leadLines;
 }
 
 void Flattener::Extend(Row& row)
@@ -45,7 +87,7 @@ void Flattener::SetCell(Row& row, int column, const Cell& cell)
 
 void Flattener::Emit(const Row& row)
 {
-    m_lines.RowLine(row, 0, {}, m_table.Columns());
+    m_lines.RowLine(row, 0, std::string_view(), m_table.Columns());
 }
 
 void Flattener::LoadJSONRecursive(const JsonDocument& doc, uint32_t node, int path, Row& row)
@@ -95,10 +137,12 @@ void Flattener::Element(Array& array, const JsonDocument& doc, uint32_t node)
     Row& copy = ElementRow(array);
     m_rowWritten = false;
     ++m_depth;
+    m_open.push_back(&array);
     LoadJSONRecursive(doc, node, m_paths.Elements(array.path), copy);
+    m_open.pop_back();
     --m_depth;
     if (!m_rowWritten)
-        Emit(copy);
+        EmitElement(array, copy);
     m_rowWritten = true;
 }
 

@@ -26,7 +26,10 @@ class Table;
 
 class Flattener {
 public:
-    Flattener(Table& table, bool stripTags);
+    // `leads`: the text of the cells an array's element lines start with
+    // (those of the array's row before its element numbers) is made once for
+    // the array, not again for each line.
+    Flattener(Table& table, bool stripTags, bool leads = true);
 
     bool StripTags() const { return m_lines.StripTags(); }
 
@@ -37,12 +40,25 @@ public:
 
     // An array whose elements arrive one at a time.
     struct Array {
-        int path;
-        Row* row;
+        int path = kRootPath;
+        Row* row = nullptr;
         int column = -1;  // of the element numbers, once the first element came
         uint64_t count = 0;
+        // The array whose element holds this one, and the text of the
+        // cells of our row from its element numbers' column to ours (from
+        // the first column when there is none), once made.
+        Array* outer = nullptr;
+        std::string lead;
+        bool leadMade = false;
     };
-    Array BeginArray(int path, Row& row) { return Array{path, &row}; }
+    Array BeginArray(int path, Row& row)
+    {
+        Array array;
+        array.path = path;
+        array.row = &row;
+        array.outer = m_open.empty() ? nullptr : m_open.back();
+        return array;
+    }
     void Element(Array& array, const JsonDocument& doc, uint32_t node);
     void EndArray(Array& array);
 
@@ -73,6 +89,8 @@ public:
     // its comma: the start of each element's line.
     std::string LeadingCells(const Array& array);
     PathTree& Paths() { return m_paths; }
+    // How many lines were written after their array's leads.
+    uint64_t LeadLines() const { return m_leadLines; }
     LineWriter& Lines() { return m_lines; }
     Table& GetTable() { return m_table; }
 
@@ -85,11 +103,17 @@ private:
     void Object(const JsonDocument& doc, uint32_t node, int path, Row& row);
     void SetCell(Row& row, int column, const Cell& cell);
     void Emit(const Row& row);
+    void EmitElement(Array& array, const Row& row);
+    bool MakeLeads(Array& array);
 
     Table& m_table;
     LineWriter m_lines;
     PathTree m_paths;
+    bool m_leads;
     bool m_rowWritten = true;
+    std::vector<Array*> m_open;              // arrays whose element is being flattened, innermost last
+    std::vector<std::string_view> m_chain;  // the leads of a line
+    uint64_t m_leadLines = 0;
     std::vector<Member> m_members;
     std::deque<Row> m_rowPool;  // one element row per array nesting level
     size_t m_depth = 0;

@@ -98,28 +98,32 @@ char* LineWriter::Cells(char* out, const Row& row, size_t from, size_t to) const
     return out;
 }
 
-void LineWriter::RowLine(const Row& row, size_t from, std::string_view lead, size_t cells, size_t room)
+void LineWriter::RowLine(const Row& row, size_t from, std::span<const std::string_view> leads, size_t cells,
+                         size_t room)
 {
     const size_t written = row.empty() ? 1 : row.size();
     cells = cells > written ? cells : written;
     if (!room) {
-        room = cells + 1 + lead.size();  // commas and the line end
+        room = cells + 1;  // commas and the line end
+        for (const std::string_view lead : leads)
+            room += lead.size();
         for (size_t i = from; i < row.size(); ++i)
             room += Room(row[i]);
     }
     char* out = Begin(room);
-    if (!lead.empty())
-        out = static_cast<char*>(std::memcpy(out, lead.data(), lead.size())) + lead.size();
+    for (const std::string_view lead : leads)
+        if (!lead.empty())
+            out = static_cast<char*>(std::memcpy(out, lead.data(), lead.size())) + lead.size();
     out = Cells(out, row, from, row.size());
     out = Commas(out, cells - written);
     End(out, cells);
 }
 
-void LineWriter::CellsText(const Row& row, size_t count, std::string& text) const
+void LineWriter::CellsText(const Row& row, size_t from, size_t to, std::string& text) const
 {
-    size_t room = count;
-    for (size_t i = 0; i < count; ++i)
+    size_t room = to - from;
+    for (size_t i = from; i < to; ++i)
         room += Room(row[i]);
     text.resize(room);
-    text.resize(size_t(Cells(text.data(), row, 0, count) - text.data()));
+    text.resize(size_t(Cells(text.data(), row, from, to) - text.data()));
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,12 +34,18 @@ public:
         m_spool.EndRow(out, uint32_t(cells));
     }
 
-    // A line of `row`'s cells from `from` on, after `lead`, the text of the
-    // cells before (each with its comma); padded to `cells` cells. `room`,
+    // A line of `row`'s cells from `from` on, after `leads`, the text of
+    // the cells before (made by CellsText); padded to `cells` cells. `room`,
     // when not 0, is known to be enough.
-    void RowLine(const Row& row, size_t from, std::string_view lead, size_t cells, size_t room = 0);
-    // The text of the first `count` cells of `row`, as a line starts with them.
-    void CellsText(const Row& row, size_t count, std::string& text) const;
+    void RowLine(const Row& row, size_t from, std::span<const std::string_view> leads, size_t cells,
+                 size_t room = 0);
+    void RowLine(const Row& row, size_t from, std::string_view lead, size_t cells, size_t room = 0)
+    {
+        RowLine(row, from, {&lead, 1}, cells, room);
+    }
+    // The text of cells [from, to) of `row`, as a line has them: each after
+    // a comma but the line's first.
+    void CellsText(const Row& row, size_t from, size_t to, std::string& text) const;
 
     // Pieces of a line, each returning the end of what it wrote.
     static char* Text(char* out, std::string_view text) { return CopyBytes(out, text.data(), text.size()); }

@@ -75,7 +75,10 @@ int PathTree::Elements(int path)
 int PathTree::KeyColumn(int path, Table& table)
 {
     Node& p = m_nodes[size_t(path)];
-    if (p.column < 0)
+    if (p.column < 0) {
+        const size_t before = table.Columns();
         p.column = table.ColumnOf(p.path.empty() ? std::string_view("/") : std::string_view(p.path));
+        m_sharesColumns = m_sharesColumns || size_t(p.column) < before;
+    }
     return p.column;
 }

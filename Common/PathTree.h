@@ -51,10 +51,15 @@ public:
     int Elements(int path);
     // The column of the path's key in `table`, created on first use.
     int KeyColumn(int path, Table& table);
+    // Whether a path was given a column that was there before it: one
+    // another path's key names too (a member named "a[]/b", say) or that
+    // the table was given to start with.
+    bool SharesColumns() const { return m_sharesColumns; }
     // A new mark for Node::stamp.
     uint64_t NewVisit() { return ++m_visit; }
 
 private:
     std::deque<Node> m_nodes;  // a deque never moves its nodes: names stay put
     uint64_t m_visit = 0;
+    bool m_sharesColumns = false;
 };

@@ -294,7 +294,7 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
         at = m_arrays[next++];
         const uint32_t elements = values[at++].size;
         if (elements && !emitted)
-            m_lines.CellsText(row, shared, m_sharedText);
+            m_lines.CellsText(row, 0, shared, m_sharedText);
         if (m_shape.denseArray && top && room && shared == size_t(m.column)) {
             for (uint32_t e = 1; e <= elements; ++e, at += m.cells.size())
                 ElementLine(e, m_sharedText, values + at, m.cells.size(), room + m_sharedText.size());
@@ -314,5 +314,5 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
         }
     }
     if (!emitted)
-        m_lines.RowLine(row, 0, {}, cells, room);
+        m_lines.RowLine(row, 0, std::string_view(), cells, room);
 }

@@ -218,7 +218,7 @@ void SequenceParts::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffe
     part.counters = EngineCounters();
     for (const std::string& column : sequence.columns)
         part.table.ColumnOf(column);
-    part.flattener.emplace(part.table, sequence.stripTags);
+    part.flattener.emplace(part.table, sequence.stripTags, m_options.leads);
     part.records.emplace(*part.flattener, part.counters);
     part.reader.emplace(from, to);
     part.reader->SetCursor(part.text);
@@ -289,6 +289,7 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
         last = part.stretch;
         if (inArray && !last.reached && !last.passed)
             reader.LeaveArray();  // the part came to the array's end
+        part.counters.leadLines += part.flattener->LeadLines();
         m_counters.Add(part.counters);
         ++m_counters.partsJoined;
     }

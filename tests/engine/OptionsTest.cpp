@@ -38,8 +38,13 @@ std::vector<std::string> Inputs()
         R"({"a":1,"b":[{"c":2},{"c":3}],"a":4})",
         Repeat(200, kRecord) + "\n" + Repeat(3, kOrder),                         // more after the array
         Repeat(100, kRecord).substr(0, 2000),                                   // cut short
-        Repeat(100, R"({"id":1,"x":2)") ,                                       // malformed
+        Repeat(100, R"({"id":1,"x":2)"),                                        // malformed
         "[]",
+        // Columns that come in another order than their paths: a member named
+        // like an element's path; a scalar column made after an array's.
+        R"({"a[]/x":1,"a":[{"x":2},{"x":3}],"b":[[1,{"c":[4,5]}],[6]]})",
+        R"([{"id":1,"items":[{"k":[1,2]}]},{"id":2,"items":[{"k":[3]}]},)"
+        R"({"late":1,"items":[{"k":[3]},{"j":4}]},{"late":2,"id":3,"items":[{"k":[5,6],"j":7}]}])",
     };
 }
 
@@ -54,6 +59,7 @@ EngineOptions Tricks(unsigned bits)
     o.onePass = bits & 8;
     o.stream = bits & 16;
     o.planOutput = bits & 32;
+    o.leads = bits & 64;
     o.cutInput = 0;
     o.partInput = 500;
     o.onePassInput = 1000;
@@ -69,7 +75,7 @@ TEST(EngineOptions, EverySetOfTricksGivesTheReferenceTable)
     for (const bool strip : {false, true}) {
         for (const std::string& json : inputs) {
             const Conversion reference = Convert(json, true, strip, EngineOptions::Reference());
-            for (unsigned bits = 0; bits < 64; ++bits) {
+            for (unsigned bits = 0; bits < 128; ++bits) {
                 const Conversion c = Convert(json, true, strip, Tricks(bits));
                 ASSERT_EQ(c.loaded, reference.loaded) << bits << ": " << json.substr(0, 80);
                 ASSERT_EQ(c.log, reference.log) << bits << ": " << json.substr(0, 80);
@@ -82,7 +88,7 @@ TEST(EngineOptions, EverySetOfTricksGivesTheReferenceTable)
 // What each trick is for, and the counter that shows it ran.
 TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
 {
-    const EngineOptions eager = Tricks(63);
+    const EngineOptions eager = Tricks(127);
     EngineOptions inOrder = eager;  // so that elements are parsed ahead, not read in parts
     inOrder.parts = false;
     const struct {
@@ -101,6 +107,7 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
         {"parsed ahead", Repeat(300, kMixed), &EngineCounters::parsedAhead, true},
         {"one pass", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}", &EngineCounters::onePass},
         {"read again", R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7})", &EngineCounters::readAgain},
+        {"leads of nested arrays", Repeat(50, kMixed), &EngineCounters::leadLines},
     };
     for (const auto& c : cases) {
         EXPECT_GT(Convert(c.json, false, false, c.inOrder ? inOrder : eager).counters.*c.counter, 0u) << c.trick;
