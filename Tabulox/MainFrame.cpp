@@ -1,5 +1,7 @@
 #include "MainFrame.h"
 
+#include <optional>
+
 #include <wx/filename.h>
 #include <wx/progdlg.h>
 #include <wx/intl.h>
@@ -348,23 +350,44 @@ void MainFrame::OnInputFolder(wxCommandEvent&)
 void MainFrame::OnOK(wxCommandEvent&)
 {
     TransferDataFromWindow();
+    // The run disables this window, and GTK drops the focus of a disabled
+    // window for good; it is given back at the end so keys (Escape) work.
+    wxWindow* focused = FindFocus();
+    // Messages of the run wait for its end: the overwrite question's modal
+    // loop has idle time, whose flush would show them over the question.
+    wxLog::Suspend();
     const wxCursor& busyCursor =
         wxGetApp().m_busyCursor.IsOk() ? wxGetApp().m_busyCursor : *wxHOURGLASS_CURSOR;
     wxBeginBusyCursor(&busyCursor);
 
     const int total = static_cast<int>(m_inputFiles.size());
-    wxGenericProgressDialog progress("Progress", "Processing, please wait ...", total, this,
-                                     kProgressStyle);
-    progress.SetIcon(ProgramIcon("programicon"));
+    std::optional<wxGenericProgressDialog> progress;
+    progress.emplace("Progress", "Processing, please wait ...", total, this, kProgressStyle);
+    progress->SetIcon(ProgramIcon("programicon"));
 
-    ProgressBatchDialogs dialogs(this, progress, busyCursor);
+    ProgressBatchDialogs dialogs(this, *progress, busyCursor);
     BatchConverter batch(m_store, dialogs);
     const BatchOptions options{m_stripHtml, m_simpleHeaders, m_keepFileTime};
     const int converted = batch.Run(m_inputFiles, m_outputFolder, options);
 
-    progress.Close();
+    // Close only marks a run that did not reach its maximum as cancelled;
+    // the dialog is taken off the screen before the messages come.
+    progress->Close();
+    progress->Hide();
     wxEndBusyCursor();
+    wxLog::Resume();
     wxLog::FlushActive();
     wxLogMessage("Converted %i out of %i files.\n", converted, total);
     wxBell();
+    progress.reset();  // enables the other windows again
+    RestoreFocus(focused);
+}
+
+// The control that had the focus, or EXECUTE when it was elsewhere.
+void MainFrame::RestoreFocus(wxWindow* focused)
+{
+    if (focused && wxGetTopLevelParent(focused) == this && focused->IsEnabled())
+        focused->SetFocus();
+    else
+        m_executeButton->SetFocus();
 }

@@ -67,6 +67,7 @@ private:
     void ShowChosenFiles(bool chosen);
     bool TakeDroppedFiles(const wxArrayString& files);
     void EnableFileDrop();
+    void RestoreFocus(wxWindow* focused);
 
     wxDECLARE_EVENT_TABLE();
 };

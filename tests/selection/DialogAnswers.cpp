@@ -1,23 +1,12 @@
 #include "DialogAnswers.h"
 
-#include <dlfcn.h>
-
 #include <wx/app.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
-namespace {
+#include "GtkFunction.h"
 
-// A few GTK calls, looked up in the GTK library that wxWidgets has loaded,
-// so the tests need no GTK headers of their own.
-template <class F>
-F Gtk(const char* name)
-{
-    auto* function = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-    if (!function)
-        ADD_FAILURE() << "GTK function not found: " << name;
-    return function;
-}
+namespace {
 
 void SetCurrentFolder(wxWindow* dialog, const wxString& folder)
 {

@@ -1,0 +1,113 @@
+#include "ScreenDialogs.h"
+
+#include <algorithm>
+
+#include <wx/app.h>
+#include <wx/toplevel.h>
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include "GtkFunction.h"
+
+namespace {
+
+int GtkResponse(int id)
+{
+    switch (id) {
+    case wxID_OK: return -5;
+    case wxID_CANCEL: return -6;
+    case wxID_YES: return -8;
+    case wxID_NO: return -9;
+    case wxID_HELP: return -11;
+    default: return id;
+    }
+}
+
+// The lines of every list inside `window`.
+void AddListLines(wxWindow* window, wxString& text)
+{
+    if (auto* list = dynamic_cast<wxListCtrl*>(window))
+        for (long item = 0; item < list->GetItemCount(); ++item)
+            text << list->GetItemText(item) << "\n";
+    for (wxWindow* child : window->GetChildren())
+        AddListLines(child, text);
+}
+
+// The message of a message box; the lines of the list of a log dialog.
+wxString DialogText(wxDialog* dialog)
+{
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+        return box->GetMessage();
+    wxString text;
+    AddListLines(dialog, text);
+    return text;
+}
+
+}  // namespace
+
+wxString DialogCaption(wxDialog* dialog)
+{
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+        return box->GetCaption();
+    return dialog->GetTitle();
+}
+
+void PressButton(wxDialog* dialog, int id)
+{
+    if (dynamic_cast<wxMessageDialog*>(dialog) && dialog->m_widget) {
+        static auto respond = Gtk<void (*)(void*, int)>("gtk_dialog_response");
+        respond(dialog->m_widget, GtkResponse(id));
+        return;
+    }
+    dialog->EndModal(id);
+}
+
+bool SpinEventsUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() > timeoutMs)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+ScreenDialogs::ScreenDialogs(std::function<int(const Seen&)> answer, int delayMs)
+    : m_answer(std::move(answer)), m_delayMs(delayMs)
+{
+    Register();
+}
+
+ScreenDialogs::~ScreenDialogs()
+{
+    Unregister();
+}
+
+int ScreenDialogs::Enter(wxDialog* dialog)
+{
+    Seen seen{DialogCaption(dialog), DialogText(dialog), {}, {}};
+    for (wxDialog* open : m_open)
+        seen.alreadyOpen.push_back(DialogCaption(open));
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window != dialog && window->IsShown())
+            seen.onScreen.push_back(window->GetLabel());
+    const int button = m_answer(seen);
+    m_seen.push_back(seen);
+    m_open.push_back(dialog);
+
+    auto timer = std::make_unique<wxTimer>();
+    timer->Bind(wxEVT_TIMER, [dialog, button](wxTimerEvent&) { PressButton(dialog, button); });
+    timer->StartOnce(m_delayMs);
+    m_timers[dialog] = std::move(timer);
+    return wxID_NONE;  // shown for real
+}
+
+void ScreenDialogs::Exit(wxDialog* dialog)
+{
+    m_open.erase(std::remove(m_open.begin(), m_open.end(), dialog), m_open.end());
+    m_timers.erase(dialog);
+}

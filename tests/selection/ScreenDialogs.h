@@ -1,0 +1,51 @@
+// Lets the modal dialogs of a test come up for real, each running its own
+// modal loop (with the idle time that comes with it), and closes each one
+// from a timer a while later, as a slow user would. Records what each
+// dialog showed and which dialogs were already open when it came.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+
+class ScreenDialogs : public wxModalDialogHook {
+public:
+    struct Seen {
+        wxString caption;
+        wxString text;  // the message, or the lines of a list of messages
+        std::vector<wxString> alreadyOpen;  // captions of the modal dialogs under it
+        std::vector<wxString> onScreen;     // titles of the other windows shown
+    };
+
+    // `answer` names the button that closes a dialog (wxID_YES, wxID_CANCEL,
+    // ...); it is pressed `delayMs` after the dialog came up.
+    explicit ScreenDialogs(std::function<int(const Seen&)> answer, int delayMs = 300);
+    ~ScreenDialogs() override;
+
+    std::vector<Seen> m_seen;
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog* dialog) override;
+
+private:
+    std::function<int(const Seen&)> m_answer;
+    int m_delayMs;
+    std::vector<wxDialog*> m_open;
+    std::map<wxDialog*, std::unique_ptr<wxTimer>> m_timers;
+};
+
+// Caption of a dialog, message boxes included.
+wxString DialogCaption(wxDialog* dialog);
+
+// Ends a modal dialog with the button `id`: a native GTK message box through
+// its GTK response, any other dialog through EndModal.
+void PressButton(wxDialog* dialog, int id);
+
+// Processes real events (X input among them) until `done` or `timeoutMs`.
+bool SpinEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
