@@ -105,16 +105,19 @@ int ChooseFolder::OnInvoked(wxDirDialog* dialog) const
     return wxID_OK;
 }
 
-int AnswerQuestion::OnInvoked(wxMessageDialog* dialog) const
+int AnswerQuestion::OnInvoked(wxDialog* dialog) const
 {
+    auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+    if (!box)
+        return wxID_NONE;  // not a message box: not the dialog expected
     if (m_seen) {
-        m_seen->message = dialog->GetMessage();
-        m_seen->caption = dialog->GetCaption();
-        m_seen->style = dialog->GetMessageDialogStyle();
-        m_seen->yesLabel = dialog->GetYesLabel();
-        m_seen->noLabel = dialog->GetNoLabel();
-        m_seen->cancelLabel = dialog->GetCancelLabel();
-        m_seen->helpLabel = dialog->GetHelpLabel();
+        m_seen->message = box->GetMessage();
+        m_seen->caption = box->GetCaption();
+        m_seen->style = box->GetMessageDialogStyle();
+        m_seen->yesLabel = box->GetYesLabel();
+        m_seen->noLabel = box->GetNoLabel();
+        m_seen->cancelLabel = box->GetCancelLabel();
+        m_seen->helpLabel = box->GetHelpLabel();
     }
     return m_button;
 }

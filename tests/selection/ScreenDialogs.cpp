@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/statbmp.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
@@ -43,6 +46,26 @@ wxString DialogText(wxDialog* dialog)
     wxString text;
     AddListLines(dialog, text);
     return text;
+}
+
+// What a dialog that lays out its own controls shows besides its text.
+void ReadDrawnContent(wxDialog* dialog, ScreenDialogs::Seen& seen)
+{
+    seen.buttons.clear();
+    std::vector<wxButton*> buttons;
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(child))
+            seen.symbol = bitmap->GetBitmap();
+        if (auto* button = dynamic_cast<wxButton*>(child))
+            buttons.push_back(button);
+    }
+    std::sort(buttons.begin(), buttons.end(), [](wxButton* a, wxButton* b) {
+        return a->GetPosition().x < b->GetPosition().x;
+    });
+    for (wxButton* button : buttons)
+        seen.buttons.push_back(button->GetLabel());
+    if (auto* button = dynamic_cast<wxButton*>(dialog->GetDefaultItem()))
+        seen.defaultButton = button->GetId();
 }
 
 }  // namespace
@@ -89,18 +112,36 @@ ScreenDialogs::~ScreenDialogs()
 
 int ScreenDialogs::Enter(wxDialog* dialog)
 {
-    Seen seen{DialogCaption(dialog), DialogText(dialog), {}, {}};
+    // A generic message box passes here twice, from its own ShowModal and
+    // from wxDialog's.
+    if (std::find(m_open.begin(), m_open.end(), dialog) != m_open.end())
+        return wxID_NONE;
+    Seen seen{DialogCaption(dialog), DialogText(dialog), {}, {}, {}, {}, wxID_NONE};
     for (wxDialog* open : m_open)
         seen.alreadyOpen.push_back(DialogCaption(open));
     for (wxWindow* window : wxTopLevelWindows)
         if (window != dialog && window->IsShown())
             seen.onScreen.push_back(window->GetLabel());
     const int button = m_answer(seen);
+    const size_t index = m_seen.size();
     m_seen.push_back(seen);
     m_open.push_back(dialog);
 
     auto timer = std::make_unique<wxTimer>();
-    timer->Bind(wxEVT_TIMER, [dialog, button](wxTimerEvent&) { PressButton(dialog, button); });
+    timer->Bind(wxEVT_TIMER, [this, dialog, button, index, timer = timer.get(),
+                              escapePressed = false](wxTimerEvent&) mutable {
+        ReadDrawnContent(dialog, m_seen[index]);
+        if (button != kEscapeKey) {
+            PressButton(dialog, button);
+        } else if (!escapePressed) {
+            escapePressed = true;
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            timer->StartOnce(3000);  // still open then: the key did nothing
+        } else {
+            ADD_FAILURE() << "Escape did not close the dialog " << DialogCaption(dialog);
+            PressButton(dialog, wxID_CANCEL);
+        }
+    });
     timer->StartOnce(m_delayMs);
     m_timers[dialog] = std::move(timer);
     return wxID_NONE;  // shown for real

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
@@ -20,10 +21,19 @@ public:
         wxString text;  // the message, or the lines of a list of messages
         std::vector<wxString> alreadyOpen;  // captions of the modal dialogs under it
         std::vector<wxString> onScreen;     // titles of the other windows shown
+        // Read when the answer is given, from dialogs that lay out their own
+        // controls: the symbol beside the text, the button labels from left
+        // to right, the identifier of the default button.
+        wxBitmap symbol;
+        std::vector<wxString> buttons;
+        int defaultButton = wxID_NONE;
     };
 
+    // An answer that presses the Escape key instead of a button.
+    static constexpr int kEscapeKey = -2;
+
     // `answer` names the button that closes a dialog (wxID_YES, wxID_CANCEL,
-    // ...); it is pressed `delayMs` after the dialog came up.
+    // ..., or kEscapeKey); it is pressed `delayMs` after the dialog came up.
     explicit ScreenDialogs(std::function<int(const Seen&)> answer, int delayMs = 300);
     ~ScreenDialogs() override;
 
