@@ -298,21 +298,38 @@ void MainFrame::OnInputFiles(wxCommandEvent&)
     ShowChosenFiles(result == wxID_OK);
 }
 
-// Dropped files replace the selection as a pick of them would. Folders are
-// passed over; a drop of nothing else changes nothing.
-bool MainFrame::TakeDroppedFiles(const wxArrayString& files)
+// Dropped files, or files named on the command line, replace the selection
+// as a pick of them would. Folders are passed over; a choice of nothing else
+// changes nothing.
+bool MainFrame::TakeFiles(const wxArrayString& files)
 {
-    wxArrayString dropped;
+    wxArrayString taken;
     for (const wxString& file : files)
         if (wxFileName::FileExists(file))
-            dropped.Add(file);
-    if (dropped.empty())
+            taken.Add(file);
+    if (taken.empty())
         return false;
-    m_inputFolder = ksFileCommon::GetFolderFromPath(dropped[0]);
-    dropped.Sort();
-    m_inputFiles = dropped;
+    m_inputFolder = ksFileCommon::GetFolderFromPath(taken[0]);
+    taken.Sort();
+    m_inputFiles = taken;
     ShowChosenFiles(true);
     return true;
+}
+
+void MainFrame::OpenFiles(const wxArrayString& paths)
+{
+    wxArrayString found, missing;
+    for (const wxString& path : paths) {
+        // Relative to the folder the program was started in; "~" and "$"
+        // are taken as they stand, the shell has expanded them already.
+        wxFileName name(path);
+        name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+        const wxString full = name.GetFullPath();
+        (wxFileName::Exists(full) ? found : missing).Add(full);
+    }
+    if (!missing.empty())
+        ksFileCommon::FileNotFoundMessage(wxJoin(missing, '\n', '\0'));
+    TakeFiles(found);
 }
 
 void MainFrame::EnableFileDrop()
@@ -322,7 +339,7 @@ void MainFrame::EnableFileDrop()
                              static_cast<wxWindow*>(m_inputFilesText),
                              static_cast<wxWindow*>(m_outputFolderText)})
         window->SetDropTarget(new FileDropTarget(
-            [this](const wxArrayString& files) { return TakeDroppedFiles(files); }));
+            [this](const wxArrayString& files) { return TakeFiles(files); }));
 }
 
 void MainFrame::OnOutputFolder(wxCommandEvent&)
