@@ -6,7 +6,6 @@
 
 #include <wx/app.h>
 #include <wx/log.h>
-#include <wx/uiaction.h>
 
 #include "FrameDriver.h"
 #include "MyLogGui.h"
@@ -112,7 +111,6 @@ TEST_F(BatchOnScreenTest, EscapeClosesTheWindowAfterABatch)
     EXPECT_EQ(dialogs.m_seen[0].text, "Converted 1 out of 1 files.\n");
 
     wxWeakRef<MainFrame> frame(&Frame());
-    wxUIActionSimulator keyboard;
-    keyboard.Char(WXK_ESCAPE);
-    EXPECT_TRUE(SpinEventsUntil([&] { return !frame; })) << "Escape left the window open";
+    EXPECT_TRUE(PressEscapeUntil(frame.get(), [&] { return !frame; }))
+        << "Escape left the window open";
 }

@@ -4,17 +4,18 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/statbmp.h>
-#include <wx/toplevel.h>
-#include <wx/uiaction.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/statbmp.h>
 #include <wx/stopwatch.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "GtkFunction.h"
 
 namespace {
+
+constexpr int kEscapePresses = 3;
 
 int GtkResponse(int id)
 {
@@ -87,6 +88,17 @@ void PressButton(wxDialog* dialog, int id)
     dialog->EndModal(id);
 }
 
+bool PressEscapeUntil(wxTopLevelWindow* window, const std::function<bool()>& done)
+{
+    for (int press = 0; press < kEscapePresses; ++press) {
+        window->Raise();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        if (SpinEventsUntil(done, 1000))
+            return true;
+    }
+    return false;
+}
+
 bool SpinEventsUntil(const std::function<bool()>& done, int timeoutMs)
 {
     wxStopWatch watch;
@@ -129,14 +141,18 @@ int ScreenDialogs::Enter(wxDialog* dialog)
 
     auto timer = std::make_unique<wxTimer>();
     timer->Bind(wxEVT_TIMER, [this, dialog, button, index, timer = timer.get(),
-                              escapePressed = false](wxTimerEvent&) mutable {
+                              presses = 0](wxTimerEvent&) mutable {
         ReadDrawnContent(dialog, m_seen[index]);
         if (button != kEscapeKey) {
             PressButton(dialog, button);
-        } else if (!escapePressed) {
-            escapePressed = true;
+        } else if (presses < kEscapePresses) {
+            // Tests side by side share the display, and another test's
+            // window may have taken the keyboard: the dialog takes it back,
+            // as a window manager would give it, before each press.
+            ++presses;
+            dialog->Raise();
             wxUIActionSimulator().Char(WXK_ESCAPE);
-            timer->StartOnce(3000);  // still open then: the key did nothing
+            timer->StartOnce(1000);  // still open then: press again
         } else {
             ADD_FAILURE() << "Escape did not close the dialog " << DialogCaption(dialog);
             PressButton(dialog, wxID_CANCEL);

@@ -13,6 +13,7 @@
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 
 class ScreenDialogs : public wxModalDialogHook {
 public:
@@ -59,3 +60,9 @@ void PressButton(wxDialog* dialog, int id);
 
 // Processes real events (X input among them) until `done` or `timeoutMs`.
 bool SpinEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Presses the Escape key (a real key press) with `window` holding the
+// keyboard, as a window manager would give it, until `done`; a few times,
+// since tests side by side share the display and another test's window may
+// take the keyboard meanwhile.
+bool PressEscapeUntil(wxTopLevelWindow* window, const std::function<bool()>& done);
