@@ -5,7 +5,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
+#include <wx/msgdlg.h>  // also wxGenericMessageDialog
 #include <wx/stdpaths.h>
 #include <wx/toplevel.h>
 
@@ -71,7 +71,10 @@ int ksFileCommon::FileExistsMessage(wxWindow* parent, bool* applyToAll, wxString
         *applyToAll = false;
         style |= wxCANCEL;
     }
-    wxMessageDialog dialog(parent, FileExistsQuestion(fileName, offerKeepAll), "Warning", style);
+    // The generic dialog draws the warning symbol itself; GTK's own message
+    // box shows none.
+    wxGenericMessageDialog dialog(parent, FileExistsQuestion(fileName, offerKeepAll), "Warning",
+                                  style);
 
     // The program's icon is the one its main window carries.
     if (auto* top = wxDynamicCast(wxGetTopLevelParent(parent), wxTopLevelWindow);

@@ -26,7 +26,8 @@ MainApp::MainApp()
 
 MainApp::~MainApp() = default;
 
-// The command line is not parsed: the program takes no arguments.
+// The library is not asked to parse the command line, so no switch is ever
+// refused; its arguments are only read as files to open once the window is up.
 bool MainApp::OnInit()
 {
     wxConvAuto::SetFallbackEncoding(wxFONTENCODING_SYSTEM);
@@ -53,6 +54,12 @@ bool MainApp::OnInit()
     splash.m_splash = true;
     splash.ShowModal();
     frame->Show(true);
+
+    wxArrayString files;
+    for (int i = 1; i < argc; ++i)
+        files.Add(argv[i]);
+    if (!files.empty())
+        frame->OpenFiles(files);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "MainFrame.h"
 
+#include <optional>
+
 #include <wx/filename.h>
 #include <wx/progdlg.h>
 #include <wx/intl.h>
@@ -296,21 +298,38 @@ void MainFrame::OnInputFiles(wxCommandEvent&)
     ShowChosenFiles(result == wxID_OK);
 }
 
-// Dropped files replace the selection as a pick of them would. Folders are
-// passed over; a drop of nothing else changes nothing.
-bool MainFrame::TakeDroppedFiles(const wxArrayString& files)
+// Dropped files, or files named on the command line, replace the selection
+// as a pick of them would. Folders are passed over; a choice of nothing else
+// changes nothing.
+bool MainFrame::TakeFiles(const wxArrayString& files)
 {
-    wxArrayString dropped;
+    wxArrayString taken;
     for (const wxString& file : files)
         if (wxFileName::FileExists(file))
-            dropped.Add(file);
-    if (dropped.empty())
+            taken.Add(file);
+    if (taken.empty())
         return false;
-    m_inputFolder = ksFileCommon::GetFolderFromPath(dropped[0]);
-    dropped.Sort();
-    m_inputFiles = dropped;
+    m_inputFolder = ksFileCommon::GetFolderFromPath(taken[0]);
+    taken.Sort();
+    m_inputFiles = taken;
     ShowChosenFiles(true);
     return true;
+}
+
+void MainFrame::OpenFiles(const wxArrayString& paths)
+{
+    wxArrayString found, missing;
+    for (const wxString& path : paths) {
+        // Relative to the folder the program was started in; "~" and "$"
+        // are taken as they stand, the shell has expanded them already.
+        wxFileName name(path);
+        name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+        const wxString full = name.GetFullPath();
+        (wxFileName::Exists(full) ? found : missing).Add(full);
+    }
+    if (!missing.empty())
+        ksFileCommon::FileNotFoundMessage(wxJoin(missing, '\n', '\0'));
+    TakeFiles(found);
 }
 
 void MainFrame::EnableFileDrop()
@@ -320,7 +339,7 @@ void MainFrame::EnableFileDrop()
                              static_cast<wxWindow*>(m_inputFilesText),
                              static_cast<wxWindow*>(m_outputFolderText)})
         window->SetDropTarget(new FileDropTarget(
-            [this](const wxArrayString& files) { return TakeDroppedFiles(files); }));
+            [this](const wxArrayString& files) { return TakeFiles(files); }));
 }
 
 void MainFrame::OnOutputFolder(wxCommandEvent&)
@@ -348,23 +367,44 @@ void MainFrame::OnInputFolder(wxCommandEvent&)
 void MainFrame::OnOK(wxCommandEvent&)
 {
     TransferDataFromWindow();
+    // The run disables this window, and GTK drops the focus of a disabled
+    // window for good; it is given back at the end so keys (Escape) work.
+    wxWindow* focused = FindFocus();
+    // Messages of the run wait for its end: the overwrite question's modal
+    // loop has idle time, whose flush would show them over the question.
+    wxLog::Suspend();
     const wxCursor& busyCursor =
         wxGetApp().m_busyCursor.IsOk() ? wxGetApp().m_busyCursor : *wxHOURGLASS_CURSOR;
     wxBeginBusyCursor(&busyCursor);
 
     const int total = static_cast<int>(m_inputFiles.size());
-    wxGenericProgressDialog progress("Progress", "Processing, please wait ...", total, this,
-                                     kProgressStyle);
-    progress.SetIcon(ProgramIcon("programicon"));
+    std::optional<wxGenericProgressDialog> progress;
+    progress.emplace("Progress", "Processing, please wait ...", total, this, kProgressStyle);
+    progress->SetIcon(ProgramIcon("programicon"));
 
-    ProgressBatchDialogs dialogs(this, progress, busyCursor);
+    ProgressBatchDialogs dialogs(this, *progress, busyCursor);
     BatchConverter batch(m_store, dialogs);
     const BatchOptions options{m_stripHtml, m_simpleHeaders, m_keepFileTime};
     const int converted = batch.Run(m_inputFiles, m_outputFolder, options);
 
-    progress.Close();
+    // Close only marks a run that did not reach its maximum as cancelled;
+    // the dialog is taken off the screen before the messages come.
+    progress->Close();
+    progress->Hide();
     wxEndBusyCursor();
+    wxLog::Resume();
     wxLog::FlushActive();
     wxLogMessage("Converted %i out of %i files.\n", converted, total);
     wxBell();
+    progress.reset();  // enables the other windows again
+    RestoreFocus(focused);
+}
+
+// The control that had the focus, or EXECUTE when it was elsewhere.
+void MainFrame::RestoreFocus(wxWindow* focused)
+{
+    if (focused && wxGetTopLevelParent(focused) == this && focused->IsEnabled())
+        focused->SetFocus();
+    else
+        m_executeButton->SetFocus();
 }

@@ -27,6 +27,11 @@ class MainFrame : public wxFrame {
 public:
     MainFrame();
 
+    // Files named on the command line (a file manager's "Open with"): chosen
+    // as a drop of them would choose them. Names of nothing are reported in
+    // one message.
+    void OpenFiles(const wxArrayString& paths);
+
     wxString m_inputFolder;
     wxPanel* m_panel;
     wxButton* m_inputBrowseButton;
@@ -65,8 +70,9 @@ private:
     void OnShow(wxShowEvent& event);
 
     void ShowChosenFiles(bool chosen);
-    bool TakeDroppedFiles(const wxArrayString& files);
+    bool TakeFiles(const wxArrayString& files);
     void EnableFileDrop();
+    void RestoreFocus(wxWindow* focused);
 
     wxDECLARE_EVENT_TABLE();
 };

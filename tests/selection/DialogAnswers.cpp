@@ -1,23 +1,12 @@
 #include "DialogAnswers.h"
 
-#include <dlfcn.h>
-
 #include <wx/app.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
-namespace {
+#include "GtkFunction.h"
 
-// A few GTK calls, looked up in the GTK library that wxWidgets has loaded,
-// so the tests need no GTK headers of their own.
-template <class F>
-F Gtk(const char* name)
-{
-    auto* function = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-    if (!function)
-        ADD_FAILURE() << "GTK function not found: " << name;
-    return function;
-}
+namespace {
 
 void SetCurrentFolder(wxWindow* dialog, const wxString& folder)
 {
@@ -116,16 +105,19 @@ int ChooseFolder::OnInvoked(wxDirDialog* dialog) const
     return wxID_OK;
 }
 
-int AnswerQuestion::OnInvoked(wxMessageDialog* dialog) const
+int AnswerQuestion::OnInvoked(wxDialog* dialog) const
 {
+    auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+    if (!box)
+        return wxID_NONE;  // not a message box: not the dialog expected
     if (m_seen) {
-        m_seen->message = dialog->GetMessage();
-        m_seen->caption = dialog->GetCaption();
-        m_seen->style = dialog->GetMessageDialogStyle();
-        m_seen->yesLabel = dialog->GetYesLabel();
-        m_seen->noLabel = dialog->GetNoLabel();
-        m_seen->cancelLabel = dialog->GetCancelLabel();
-        m_seen->helpLabel = dialog->GetHelpLabel();
+        m_seen->message = box->GetMessage();
+        m_seen->caption = box->GetCaption();
+        m_seen->style = box->GetMessageDialogStyle();
+        m_seen->yesLabel = box->GetYesLabel();
+        m_seen->noLabel = box->GetNoLabel();
+        m_seen->cancelLabel = box->GetCancelLabel();
+        m_seen->helpLabel = box->GetHelpLabel();
     }
     return m_button;
 }

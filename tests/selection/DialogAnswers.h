@@ -102,9 +102,9 @@ struct SeenQuestion {
     wxString yesLabel, noLabel, cancelLabel, helpLabel;
 };
 
-// The user closes a message box with the button whose result is `button`
-// (wxID_YES, wxID_NO, wxID_CANCEL, wxID_HELP).
-class AnswerQuestion : public wxExpectModalBase<wxMessageDialog, AnswerQuestion> {
+// The user closes a message box, native or generic, with the button whose
+// result is `button` (wxID_YES, wxID_NO, wxID_CANCEL, wxID_HELP).
+class AnswerQuestion : public wxExpectModalBase<wxDialog, AnswerQuestion> {
 public:
     explicit AnswerQuestion(int button, SeenQuestion* seen = nullptr)
         : m_button(button), m_seen(seen)
@@ -112,7 +112,8 @@ public:
     }
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override;
+    int OnInvoked(wxDialog* dialog) const override;
+    wxString GetDefaultDescription() const override { return "message box"; }
 
 private:
     int m_button;

@@ -2,7 +2,13 @@
 // returned to the batch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include <wx/artprov.h>
+
 #include "DialogAnswers.h"
+#include "ScreenDialogs.h"
 #include "TestSupport.h"
 #include "kwxFileCommon.h"
 
@@ -16,6 +22,21 @@ bool IsStockLabel(const wxString& label, const wxString& word)
     plain.Replace("&", "");
     plain.Replace("_", "");
     return plain == word || plain == "gtk-" + word;
+}
+
+// A button label as it reads on screen, without the mnemonic mark.
+wxString Shown(wxString label)
+{
+    label.Replace("&", "");
+    return label;
+}
+
+bool SamePicture(const wxBitmap& a, const wxBitmap& b)
+{
+    const wxImage first = a.ConvertToImage(), second = b.ConvertToImage();
+    return first.GetSize() == second.GetSize() &&
+           std::equal(first.GetData(), first.GetData() + 3 * first.GetWidth() * first.GetHeight(),
+                      second.GetData());
 }
 
 }  // namespace
@@ -55,6 +76,27 @@ TEST(FileExistsMessage, BatchFormShowsFourButtons)
     // Yes and the refusing button keep stock labels: Yes and No.
     EXPECT_TRUE(IsStockLabel(seen.yesLabel, "yes")) << seen.yesLabel;
     EXPECT_TRUE(IsStockLabel(seen.cancelLabel, "no")) << seen.cancelLabel;
+}
+
+TEST(FileExistsMessage, OnScreenWithTheWarningSymbolAndEscapeRefuses)
+{
+    ScreenDialogs dialogs([](const ScreenDialogs::Seen&) { return ScreenDialogs::kEscapeKey; });
+    bool applyToAll = true;
+    EXPECT_EQ(ksFileCommon::FileExistsMessage(nullptr, &applyToAll, "/out/a.csv", false, true),
+              wxID_NO);
+    EXPECT_FALSE(applyToAll);
+    ASSERT_EQ(dialogs.m_seen.size(), 1u);
+    const ScreenDialogs::Seen& seen = dialogs.m_seen[0];
+    EXPECT_EQ(seen.caption, "Warning");
+    // The stock warning symbol beside the text; the buttons in GTK's order,
+    // Yes the default.
+    ASSERT_TRUE(seen.symbol.IsOk());
+    EXPECT_TRUE(SamePicture(seen.symbol, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)));
+    std::vector<wxString> shown;
+    for (const wxString& label : seen.buttons)
+        shown.push_back(Shown(label));
+    EXPECT_EQ(shown, (std::vector<wxString>{"KEEP ALL", "YES TO ALL", "No", "Yes"}));
+    EXPECT_EQ(seen.defaultButton, wxID_YES);
 }
 
 TEST(FileExistsMessage, EachAnswerAndTheFlag)
