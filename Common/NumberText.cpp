@@ -202,8 +202,11 @@ bool Underflows(std::string_view text, double value)
     const double magnitude = std::fabs(value);
     if (magnitude > DBL_MIN || magnitude == 0)
         return false;
+    // A subnormal double m * 2^-(1074 - a), m odd and a < 52, ends in a 5
+    // at decimal place 1074 - a, and its first digit is at place 308 or
+    // after: a text of fewer than 716 characters is not all of it.
     if (magnitude < DBL_MIN)
-        return CompareMagnitude(text, magnitude) != 0;
+        return text.size() < 716 || CompareMagnitude(text, magnitude) != 0;
     // The smallest normal double, rounded up from a tiny text below the
     // point halfway between it and the 53-bit number below it.
     static_assert(std::numeric_limits<long double>::digits > DBL_MANT_DIG);
