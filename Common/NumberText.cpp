@@ -136,6 +136,19 @@ const char* PlainPoint(std::string_view text, bool& plain)
     return text.data() + point;
 }
 
+// The count of significant digits of a plain number with a point, from
+// its first digit not zero to its last.
+size_t SignificantCount(std::string_view text, const char* point)
+{
+    const char* first = text.data() + (text[0] == '-');
+    const char* last = text.data() + text.size() - 1;
+    while (first < last && (*first == '0' || *first == '.'))
+        ++first;
+    while (last > first && (*last == '0' || *last == '.'))
+        --last;
+    return size_t(last - first + 1) - (first < point && point < last);
+}
+
 // The significant digits of a decimal text, without the zeros before and
 // after them, and the power of ten of the first (0 for a zero).
 std::string Significant(std::string_view text, long long& exp10)
@@ -310,12 +323,14 @@ char* NumberText::Write(char* out, std::string_view text, bool integer)
     if (const size_t length = plain && point ? VerbatimLength(text.data(), point, text.data() + text.size()) : 0)
         return CopyBytes(out, text.data(), length);
     // Up to 10 digits, well inside the range of doubles, the text itself has
-    // the digits "%.10g" gives.
+    // the digits "%.10g" gives. (A plain number with more digits is seen at
+    // a glance: most numbers of full precision are written so.)
     bool negative = false;
     char digits[10];
     size_t count = 0;
     int exp10 = 0;
-    if (Decompose(text, negative, digits, count, exp10, 10) && exp10 >= -300 && exp10 <= 300) {
+    const bool mayBeShort = !(plain && point) || SignificantCount(text, point) <= 10;
+    if (mayBeShort && Decompose(text, negative, digits, count, exp10, 10) && exp10 >= -300 && exp10 <= 300) {
         if (count == 0)
             return Put(out, negative ? "-0" : "0");
         return WriteDigits(out, negative, std::string_view(digits, count), exp10, 10);
