@@ -312,13 +312,18 @@ Decimal PrintedForm(double value, Random& random)
     return DigitsOf(value, choice == 0 ? 0 : choice == 1 ? 17 : Uniform(random, 1, 17));
 }
 
-std::string RandomDigits(Random& random, int count)
+// Random digits, from `fewest` to `most` of them, mostly near 1 in size
+// but also well beyond the range of doubles either way.
+Decimal RandomDigits(Random& random, int fewest, int most)
 {
-    std::string digits(size_t(count), '0');
-    for (char& c : digits)
+    Decimal d;
+    d.negative = Coin(random);
+    d.digits.resize(size_t(Uniform(random, fewest, most)));
+    for (char& c : d.digits)
         c = char('0' + Uniform(random, 0, 9));
-    digits[0] = char('1' + Uniform(random, 0, 8));
-    return digits;
+    d.digits[0] = char('1' + Uniform(random, 0, 8));
+    d.exp10 = Coin(random) ? Uniform(random, -12, 20) : Uniform(random, -330, 315);
+    return d;
 }
 
 // The exact decimal of a long double, at most 800 significant digits.
@@ -366,13 +371,8 @@ std::string MakeText(Kind kind, Random& random)
     switch (kind) {
     case RandomBits:
         return Render(PrintedForm(RandomFinite(random), random), random);
-    case RandomDecimal: {
-        Decimal d;
-        d.negative = Coin(random);
-        d.digits = RandomDigits(random, Uniform(random, 1, 17));
-        d.exp10 = Coin(random) ? Uniform(random, -12, 20) : Uniform(random, -330, 315);
-        return Render(d, random);
-    }
+    case RandomDecimal:
+        return Render(RandomDigits(random, 1, 17), random);
     case Powers: {
         double value = Coin(random) ? std::ldexp(1.0, Uniform(random, -1074, 1023))
                                     : std::pow(10.0, Uniform(random, -323, 308));
@@ -413,17 +413,10 @@ std::string MakeText(Kind kind, Random& random)
         exact = exact.substr(0, keep) + exact.substr(e);  // a little below the halfway point
         return Coin(random) ? exact : Nudge(exact, random);
     }
-    case LongDigits: {
-        Decimal d;
-        d.negative = Coin(random);
-        d.digits = RandomDigits(random, Uniform(random, 18, 40));
-        d.exp10 = Coin(random) ? Uniform(random, -12, 20) : Uniform(random, -330, 315);
-        return Render(d, random);
-    }
+    case LongDigits:
+        return Render(RandomDigits(random, 18, 40), random);
     case RoundsShort: {
-        Decimal d;
-        d.negative = Coin(random);
-        d.digits = RandomDigits(random, Uniform(random, 1, 10));
+        Decimal d = RandomDigits(random, 1, 10);
         // Short digits and a tail: 0000..01 or 9999..9 pieces just off them.
         const int tail = Uniform(random, 1, 20);
         if (Coin(random))
