@@ -1,10 +1,12 @@
 #include "NumberText.h"
 
-#include <cerrno>
+#include <bit>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "CopyBytes.h"
 
@@ -16,27 +18,14 @@ char* Put(char* out, std::string_view text)
     return out + text.size();
 }
 
-// "%.{p}g" of `value` that reads back as `value`, trying p = 10 first.
-char* WriteRoundTrip(char* out, double value)
-{
-    char buf[40];
-    int n = 0;
-    for (int p = 10; p <= 17; ++p) {
-        n = std::snprintf(buf, sizeof buf, "%.*g", p, value);
-        if (std::strtod(buf, nullptr) == value)
-            break;
-    }
-    return Put(out, std::string_view(buf, size_t(n)));
-}
-
-// Formats a decimal of at most 10 significant digits as "%.10g" would:
-// `digits` are the significant digits without trailing zeros and `exp10` the
+// Lays out a number as "%.{precision}g" does: `digits` are its significant
+// digits without trailing zeros, at most `precision` of them, and `exp10` the
 // power of ten of the first one.
-char* WriteShort(char* out, bool negative, std::string_view digits, int exp10)
+char* WriteDigits(char* out, bool negative, std::string_view digits, int exp10, int precision)
 {
     if (negative)
         *out++ = '-';
-    if (exp10 < -4 || exp10 >= 10) {
+    if (exp10 < -4 || exp10 >= precision) {
         *out++ = digits[0];
         if (digits.size() > 1) {
             *out++ = '.';
@@ -124,12 +113,8 @@ bool Decompose(std::string_view text, bool& negative, char* digits, size_t& coun
     if (pointPos < 0)
         pointPos = seen;
     count = lastNonZero;
-    if (count == 0) {
-        exp10 = 0;
-        return true;
-    }
-    exp10 = int(pointPos - leadingZeros - 1 + exponent);
-    return exp10 >= -300 && exp10 <= 300;
+    exp10 = count ? int(pointPos - leadingZeros - 1 + exponent) : 0;
+    return true;
 }
 
 // The decimal point of a plain number ("-"? digits ("." digits)?) that
@@ -151,6 +136,181 @@ const char* PlainPoint(std::string_view text, bool& plain)
     return text.data() + point;
 }
 
+// The count of significant digits of a plain number with a point, from
+// its first digit not zero to its last.
+size_t SignificantCount(std::string_view text, const char* point)
+{
+    const char* first = text.data() + (text[0] == '-');
+    const char* last = text.data() + text.size() - 1;
+    while (first < last && (*first == '0' || *first == '.'))
+        ++first;
+    while (last > first && (*last == '0' || *last == '.'))
+        --last;
+    return size_t(last - first + 1) - (first < point && point < last);
+}
+
+// The significant digits of a decimal text, without the zeros before and
+// after them, and the power of ten of the first (0 for a zero).
+std::string Significant(std::string_view text, long long& exp10)
+{
+    std::string digits;
+    long long beforePoint = 0;  // digits before the point, leading zeros too
+    long long leadingZeros = 0;
+    bool point = false;
+    size_t i = text.size() && text[0] == '-' ? 1 : 0;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            point = true;
+            continue;
+        }
+        if (!point)
+            ++beforePoint;
+        if (digits.empty() && text[i] == '0')
+            ++leadingZeros;
+        else
+            digits += text[i];
+    }
+    digits.erase(digits.find_last_not_of('0') + 1);
+    long long exponent = 0;
+    bool negative = false;
+    if (i < text.size()) {
+        ++i;  // the 'e'
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negative = text[i++] == '-';
+    }
+    for (; i < text.size(); ++i) {
+        if (exponent < 1'000'000'000'000)  // far beyond any double either way
+            exponent = exponent * 10 + (text[i] - '0');
+    }
+    exp10 = digits.empty() ? 0 : beforePoint - leadingZeros - 1 + (negative ? -exponent : exponent);
+    return digits;
+}
+
+// The sign of |text| - x, exactly: x > 0 in full, all its digits written out.
+int CompareMagnitude(std::string_view text, long double x)
+{
+    // Below the smallest normal double and with at most 64 significant bits,
+    // x has fewer than 800 significant digits.
+    char exact[832];
+    const auto written = std::to_chars(exact, exact + sizeof exact, x, std::chars_format::scientific, 800);
+    long long textExp10 = 0;
+    long long exactExp10 = 0;
+    const std::string textDigits = Significant(text, textExp10);
+    const std::string exactDigits = Significant(std::string_view(exact, size_t(written.ptr - exact)), exactExp10);
+    if (textDigits.empty())
+        return -1;
+    if (textExp10 != exactExp10)
+        return textExp10 < exactExp10 ? -1 : 1;
+    return textDigits.compare(exactDigits);
+}
+
+// Whether `text`, which from_chars read as `value` without a range error,
+// is still beyond the range of a double as the C library's strtod has
+// always judged it. from_chars reports an overflow and a nonzero text read
+// as zero; strtod (glibc on x86-64) also any other result below the
+// smallest normal double that is not exact, where a text counts as below
+// it when it still is after rounding to 53 bits with an unbounded exponent.
+bool Underflows(std::string_view text, double value)
+{
+    const double magnitude = std::fabs(value);
+    if (magnitude > DBL_MIN || magnitude == 0)
+        return false;
+    // A subnormal double m * 2^-(1074 - a), m odd and a < 52, ends in a 5
+    // at decimal place 1074 - a, and its first digit is at place 308 or
+    // after: a text of fewer than 716 characters is not all of it.
+    if (magnitude < DBL_MIN)
+        return text.size() < 716 || CompareMagnitude(text, magnitude) != 0;
+    // The smallest normal double, rounded up from a tiny text below the
+    // point halfway between it and the 53-bit number below it.
+    static_assert(std::numeric_limits<long double>::digits > DBL_MANT_DIG);
+    constexpr long double kTinyBelow = 0x1.fffffffffffff8p-1023L;
+    return CompareMagnitude(text, kTinyBelow) < 0;
+}
+
+// `value` in scientific form as to_chars writes it, with the shortest
+// digits that read back as `value`, or with `precision` digits.
+std::string_view Scientific(char (&buffer)[32], double value, int precision = 0)
+{
+    const auto written = precision
+        ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1)
+        : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    return std::string_view(buffer, size_t(written.ptr - buffer));
+}
+
+// The significant digits of a positive double, without trailing zeros, and
+// the power of ten of the first.
+struct Digits {
+    char chars[17];
+    size_t count = 0;
+    int exp10 = 0;
+
+    std::string_view View() const { return std::string_view(chars, count); }
+    bool operator==(const Digits& other) const { return exp10 == other.exp10 && View() == other.View(); }
+};
+
+// Splits to_chars' scientific form of a positive number, "d.ddde+xx".
+Digits Split(std::string_view scientific)
+{
+    Digits d;
+    const size_t e = scientific.find('e');
+    d.chars[d.count++] = scientific[0];
+    if (e > 2) {
+        std::memcpy(d.chars + 1, scientific.data() + 2, e - 2);
+        d.count = e - 1;
+    }
+    while (d.chars[d.count - 1] == '0' && d.count > 1)
+        --d.count;
+    for (size_t i = e + 2; i < scientific.size(); ++i)
+        d.exp10 = d.exp10 * 10 + (scientific[i] - '0');
+    if (scientific[e + 1] == '-')
+        d.exp10 = -d.exp10;
+    return d;
+}
+
+bool ReadsBack(std::string_view text, double value)
+{
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    return back == value;
+}
+
+// "%.{p}g" of a finite `value` for the least p from 10 to 17 that reads
+// back as `value`.
+char* WriteRoundTrip(char* out, double value)
+{
+    if (value == 0)
+        return Put(out, std::signbit(value) ? "-0" : "0");
+    const bool negative = value < 0;
+    const double magnitude = std::fabs(value);
+    char text[32];
+    Digits shortest;
+    int precision = 10;
+    // A normal double is precise to more than 10 digits: when its shortest
+    // digits that read back are at most 10, they are the 10 that "%.10g"
+    // rounds it to, less trailing zeros; else no fewer digits read back.
+    // A subnormal one is less precise and takes every precision from 10.
+    if (std::fpclassify(magnitude) == FP_NORMAL) {
+        shortest = Split(Scientific(text, magnitude));
+        if (shortest.count <= 10)
+            return WriteDigits(out, negative, shortest.View(), shortest.exp10, 10);
+        precision = int(shortest.count);
+        // The shortest digits are the closest of their length that read
+        // back, and what reads back reaches as far below the double as
+        // above it: they are the digits correctly rounded to their length.
+        // Not so at a power of two, where the double below is closer than
+        // the one above: digits rounded down may then fail to read back
+        // where the shortest ones, above, do; the search settles it.
+        if (std::bit_cast<uint64_t>(magnitude) << 12)
+            return WriteDigits(out, negative, shortest.View(), shortest.exp10, precision);
+    }
+    for (;; ++precision) {
+        const std::string_view rounded = Scientific(text, magnitude, precision);
+        const Digits digits = Split(rounded);
+        if (precision == 17 || digits == shortest || ReadsBack(rounded, magnitude))
+            return WriteDigits(out, negative, digits.View(), digits.exp10, precision);
+    }
+}
+
 }  // namespace
 
 char* NumberText::Write(char* out, std::string_view text, bool integer)
@@ -162,19 +322,22 @@ char* NumberText::Write(char* out, std::string_view text, bool integer)
     const char* point = PlainPoint(text, plain);
     if (const size_t length = plain && point ? VerbatimLength(text.data(), point, text.data() + text.size()) : 0)
         return CopyBytes(out, text.data(), length);
+    // Up to 10 digits, well inside the range of doubles, the text itself has
+    // the digits "%.10g" gives. (A plain number with more digits is seen at
+    // a glance: most numbers of full precision are written so.)
     bool negative = false;
     char digits[10];
     size_t count = 0;
     int exp10 = 0;
-    if (Decompose(text, negative, digits, count, exp10, 10)) {
+    const bool mayBeShort = !(plain && point) || SignificantCount(text, point) <= 10;
+    if (mayBeShort && Decompose(text, negative, digits, count, exp10, 10) && exp10 >= -300 && exp10 <= 300) {
         if (count == 0)
             return Put(out, negative ? "-0" : "0");
-        return WriteShort(out, negative, std::string_view(digits, count), exp10);
+        return WriteDigits(out, negative, std::string_view(digits, count), exp10, 10);
     }
-    std::string copy(text);
-    errno = 0;
-    double value = std::strtod(copy.c_str(), nullptr);
-    if (errno == ERANGE || !std::isfinite(value))
+    double value = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (read.ec != std::errc() || Underflows(text, value))
         return Put(out, text);
     return WriteRoundTrip(out, value);
 }
