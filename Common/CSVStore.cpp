@@ -9,6 +9,7 @@
 
 #include "AtomicFile.h"
 #include "ByteSink.h"
+#include "DialectSink.h"
 #include "Flattener.h"
 #include "JsonLoader.h"
 #include "MappedFile.h"
@@ -258,6 +259,14 @@ std::string CSVStore::HeaderLine(const std::vector<std::string>& names) const
 
 bool CSVStore::WriteCSV(ByteSink& sink)
 {
+    if (m_dialect.IsDefault())
+        return WriteCanonical(sink);
+    DialectSink dialect(sink, m_dialect);
+    return WriteCanonical(dialect);
+}
+
+bool CSVStore::WriteCanonical(ByteSink& sink)
+{
     if (!m_hasData)
         return false;
     const std::string header = HeaderLine(m_headers);
@@ -271,6 +280,8 @@ bool CSVStore::WriteCSV(ByteSink& sink)
 
 void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders)
 {
+    if (!m_dialect.IsDefault())
+        return;  // every byte goes through the dialect when saved
     auto file = std::make_unique<AtomicFile>();
     if (!file->Open(NativePath(fileName)))
         return;  // saving says why
@@ -294,7 +305,7 @@ std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName)
 {
     std::unique_ptr<AtomicFile> planned = std::move(m_planned);
     DropPlan();
-    if (!planned || fileName != m_plannedName || !m_rows->InTarget() ||
+    if (!planned || fileName != m_plannedName || !m_dialect.IsDefault() || !m_rows->InTarget() ||
         HeaderLine(m_headers).size() != m_rows->FileStart() || m_rows->NarrowestRun() < m_maxColumns)
         return nullptr;
     return planned;

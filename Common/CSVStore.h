@@ -16,6 +16,8 @@
 
 #include <wx/string.h>
 
+#include "CsvDialect.h"
+
 class wxJSONValue;
 class RowSpool;
 class Flattener;
@@ -60,12 +62,18 @@ public:
     // the table is written anew). Clear keeps the plan.
     void PlanOutput(const wxString& fileName, bool simpleHeaders);
 
+    // The form the CSV is written in; the store's own by default. Another
+    // form is written through a DialectSink, and rows then never go straight
+    // into a planned output.
+    void SetDialect(const CsvDialect& dialect) { m_dialect = dialect; }
+
     // Writes the table to `fileName` through a temporary file in the same
     // folder that replaces the target only when complete. False (nothing
     // touched, no message) when the store holds no data.
     bool SaveCSVFile(const wxString& fileName);
 
-    // Writes byte-order mark, header line and data lines to `sink`.
+    // Writes byte-order mark, header line and data lines to `sink`, in the
+    // store's dialect.
     bool WriteCSV(ByteSink& sink);
 
     // The whole CSV text in memory (tests, fuzzing).
@@ -96,6 +104,7 @@ private:
     void DropPlan();
     std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName);
     bool WriteHeaderInPlace(AtomicFile& file);
+    bool WriteCanonical(ByteSink& sink);
 
     std::vector<std::string> m_headers;
     std::unordered_map<std::string, int> m_headerIndex;
@@ -105,4 +114,5 @@ private:
     std::unique_ptr<AtomicFile> m_planned;  // see PlanOutput
     wxString m_plannedName;
     bool m_plannedSimple = false;
+    CsvDialect m_dialect;
 };
