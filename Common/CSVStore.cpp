@@ -11,6 +11,7 @@
 #include "ByteSink.h"
 #include "DialectSink.h"
 #include "Flattener.h"
+#include "InputFile.h"
 #include "JsonLoader.h"
 #include "MappedFile.h"
 #include "RowSpool.h"
@@ -133,18 +134,47 @@ bool CSVStore::ReadJSONFile(const wxString& fileName, bool stripTags)
         ksFileCommon::FileNotFoundMessage(fileName);
         return false;
     }
-    MappedFile file;
-    switch (file.Open(NativePath(fileName))) {
-    case MappedFile::Status::Ok:
-        break;
-    case MappedFile::Status::MapFailed:
+    InputFile input;
+    return Opened(input.Open(NativePath(fileName), m_progress), fileName) && ReadInput(input, fileName, stripTags);
+}
+
+bool CSVStore::LoadJSONStream(int fd, bool stripTags, const wxString& name)
+{
+    Clear();
+    InputFile input;
+    const bool loaded =
+        Opened(input.OpenStream(fd, m_progress), name) && ReadInput(input, name, stripTags);
+    if (!loaded || !m_hasData)
+        DropPlan();
+    return loaded;
+}
+
+// False after saying why the input could not be opened.
+bool CSVStore::Opened(InputFile::Status status, const wxString& fileName)
+{
+    switch (status) {
+    case InputFile::Status::Ok:
+        return true;
+    case InputFile::Status::MapFailed:
+    case InputFile::Status::ReadFailed:
         wxLogError("JSON file input stream error!");
         wxLogError("Error Reading JSON File:\n%s", fileName);
+        return false;
+    case InputFile::Status::Damaged:
+        wxLogError("Error - Compressed input is damaged or cut short:\n%s", fileName);
+        return false;
+    case InputFile::Status::NoRoom:
+        wxLogError("Error - No room for a temporary copy of the input:\n%s", fileName);
         return false;
     default:
         ksFileCommon::OpenFailedMessage(fileName);
         return false;
     }
+}
+
+bool CSVStore::ReadInput(InputFile& input, const wxString& fileName, bool stripTags)
+{
+    MappedFile& file = input.Mapped();
     const bool loaded = LoadBuffer(file.Data(), file.Size(), stripTags, &file);
     if (loaded && file.Truncated())
         wxLogError("JSON file input stream error!");  // cut short by someone else while read

@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include "CsvDialect.h"
+#include "InputFile.h"
 
 class wxJSONValue;
 class RowSpool;
@@ -38,6 +39,10 @@ public:
     // document was read and flattened (m_hasData tells whether anything is
     // there to save); false after the cause was logged.
     bool LoadJSONFile(const wxString& fileName, bool stripTags);
+
+    // Same on whatever can be read from `fd` (standard input); `name` is
+    // used in messages.
+    bool LoadJSONStream(int fd, bool stripTags, const wxString& name);
 
     // Same on a document held in memory; `name` is used in messages.
     bool LoadJSONText(std::string_view text, bool stripTags, const wxString& name = wxString());
@@ -101,6 +106,8 @@ private:
     void Finish(Flattener& flattener, std::vector<Cell>& top);
     std::string HeaderLine(const std::vector<std::string>& names) const;
     bool ReadJSONFile(const wxString& fileName, bool stripTags);
+    bool Opened(InputFile::Status status, const wxString& fileName);
+    bool ReadInput(InputFile& input, const wxString& fileName, bool stripTags);
     void DropPlan();
     std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName);
     bool WriteHeaderInPlace(AtomicFile& file);
@@ -115,4 +122,5 @@ private:
     wxString m_plannedName;
     bool m_plannedSimple = false;
     CsvDialect m_dialect;
+    InputFile::Progress m_progress;
 };
