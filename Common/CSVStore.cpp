@@ -83,6 +83,7 @@ void CSVStore::Clear()
     m_hasData = false;
     m_maxColumns = 0;
     m_stripTags = false;
+    m_stopped = false;
 }
 
 size_t CSVStore::RowCount() const
@@ -206,9 +207,11 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
         Row top;
         Flattener flattener(*this, *m_rows, stripTags);
         JsonLoader loader(data, size, file);
+        loader.SetProgress(&m_progress);
         const JsonLoader::Result result =
             lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
         if (result == JsonLoader::Result::Ok) {
+            m_stopped = loader.Stopped();
             Finish(flattener, top);
             return true;
         }

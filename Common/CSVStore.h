@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,14 @@ public:
     // into a planned output.
     void SetDialect(const CsvDialect& dialect) { m_dialect = dialect; }
 
+    // Told how far the load has read (bytes done, and the total or 0 while
+    // it is unknown) on the loading thread, every so often: while a pipe or
+    // a compressed file is copied out, then while the JSON is read. Its
+    // answer false stops the JSON's reading: the load then succeeds with the
+    // rows read so far, and Stopped() says so.
+    void SetProgress(std::function<bool(uint64_t done, uint64_t total)> progress) { m_progress = std::move(progress); }
+    bool Stopped() const { return m_stopped; }
+
     // Writes the table to `fileName` through a temporary file in the same
     // folder that replaces the target only when complete. False (nothing
     // touched, no message) when the store holds no data.
@@ -123,4 +132,5 @@ private:
     bool m_plannedSimple = false;
     CsvDialect m_dialect;
     InputFile::Progress m_progress;
+    bool m_stopped = false;
 };

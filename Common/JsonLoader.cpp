@@ -64,6 +64,17 @@ bool JsonLoader::Report(const JsonReader& reader)
     return false;
 }
 
+// Tells the progress that the input was read up to `at`; false once it
+// asked to stop.
+bool JsonLoader::Tell(const char* at)
+{
+    if (!m_progress)
+        return true;
+    if (!Stopped() && !(*m_progress)(uint64_t(at - m_data), uint64_t(m_size)))
+        m_stopped.store(true, std::memory_order_relaxed);
+    return !Stopped();
+}
+
 // After an error: the rest is only checked, to report what else is wrong.
 JsonLoader::Result JsonLoader::Fail(JsonReader& reader)
 {
@@ -85,7 +96,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
     if (*start == '[') {
         if (!StreamArray(reader, flattener, Flattener::kRootPath, top))
             return Fail(reader);
-        return reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
+        return !Stopped() && reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
     }
     if (m_size - size_t(start - m_data) > s_onePassInput && !checkFirst && s_onePass) {
         const Result result = LoadLargeObject(reader, flattener, top);
@@ -97,6 +108,8 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
         std::vector<Member> members = ScanMembers(reader, flattener, Flattener::kRootPath);
         if (reader.HasErrors())
             return Fail(reader);
+        if (Stopped())
+            return Result::Ok;
         if (reader.SkipToDocumentStart())
             return Result::Lines;
         flattener.Extend(top);
@@ -392,12 +405,14 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
         if (inArray && !last.reached && !last.passed)
             reader.LeaveArray();  // the part came to the array's end
         ++s_joins;
+        if (!Tell(reader.Cursor()))
+            break;
     }
     schedule.Stop();
     sequence.cancel = true;
     worker.join();
-    if (!last.reached && !last.passed)
-        return;  // the sequence ended
+    if ((!last.reached && !last.passed) || Stopped())
+        return;  // the sequence ended, or the load was stopped
     // Read on from the element at the cursor.
     bool atElement = true;
     Stream(reader, [&](JsonReader& r) { return std::exchange(atElement, false) || next(r); }, flattener, array,
@@ -412,10 +427,13 @@ void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener&
                         Flattener::Array& array, bool threaded, const std::atomic<bool>* cancel)
 {
     const char* released = reader.Cursor();
+    // Parts (with `cancel`) are read on another thread: only this one tells.
     auto progress = [&](const char* at) {
         GiveBack(released, at);
-        return !(cancel && cancel->load(std::memory_order_relaxed));
+        return cancel ? !cancel->load(std::memory_order_relaxed) : Tell(at);
     };
+    if (m_progress)  // a stop ends the sequence here, and for the thread parsing ahead
+        next = [this, inner = std::move(next)](JsonReader& r) { return !Stopped() && inner(r); };
     JsonDocument doc;
     bool failed = reader.HasErrors();  // then the rest is only checked, for its messages
     bool byShape = false;
@@ -450,8 +468,10 @@ void JsonLoader::Stream(JsonReader& reader, ElementStream::Next next, Flattener&
     while (ElementStream::Batch* batch = stream.Take()) {
         for (uint32_t root : batch->roots)
             flattener.Element(array, batch->doc, root);
-        progress(batch->end);
+        const bool goOn = progress(batch->end);
         stream.Give(batch);
+        if (!goOn)
+            return;
     }
 }
 
@@ -528,6 +548,8 @@ JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& fl
         } else if (*begin != '[' || !StreamArray(reader, flattener, child, top, name)) {
             return Result::Again;
         }
+        if (streaming && !Tell(reader.Cursor()))
+            return Result::Ok;
     }
     if (reader.HasErrors())
         return Result::Again;
@@ -550,9 +572,11 @@ void JsonLoader::CheckValue(JsonReader& reader)
         return;
     }
     reader.OpenContainer();
-    while (reader.NextInContainer(nullptr)) {
+    for (uint32_t count = 1; reader.NextInContainer(nullptr); ++count) {
         reader.ParseValue(nullptr);
         GiveBack(released, reader.Cursor());
+        if (count % 1024 == 0 && !Tell(reader.Cursor()))
+            return;
     }
 }
 
@@ -573,6 +597,8 @@ std::vector<JsonLoader::Member> JsonLoader::ScanMembers(JsonReader& reader, Flat
             members.push_back({child, begin, reader.Cursor()});
         else
             members[it->second] = {child, begin, reader.Cursor()};
+        if (!Tell(reader.Cursor()))
+            break;
     }
     return members;
 }
@@ -583,7 +609,7 @@ void JsonLoader::VisitMembers(const std::vector<Member>& members, Flattener& fla
     for (int pass = 0; pass < 3; ++pass) {
         for (const Member& m : members) {
             const int kind = *m.begin == '{' ? 1 : *m.begin == '[' ? 2 : 0;
-            if (kind == pass)
+            if (kind == pass && !Stopped())
                 Visit(m.begin, m.end, flattener, m.path, row);
         }
     }

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,14 @@ public:
     // clear the store and call Load again with `checkFirst`.
     Result Load(Flattener& flattener, Row& top, bool checkFirst = false);
     Result LoadLines(Flattener& flattener, Row& top);
+
+    // Told, on the loading thread, how many bytes of the input were read
+    // (and the input's size) every so often. Its answer false stops the
+    // load: it ends as if the input ended there, Ok with the rows read so
+    // far, and Stopped() tells. Not set, it costs nothing.
+    using Progress = std::function<bool(uint64_t done, uint64_t total)>;
+    void SetProgress(const Progress* progress) { m_progress = progress && *progress ? progress : nullptr; }
+    bool Stopped() const { return m_stopped.load(std::memory_order_relaxed); }
 
     // Sequences shorter than this are not cut (tests lower it).
     static inline size_t s_cutInput = 2 << 20;
@@ -90,9 +99,12 @@ private:
     void Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row);
     bool Report(const JsonReader& reader);
     Result Fail(JsonReader& reader);
+    bool Tell(const char* at);
 
     const char* m_data;
     size_t m_size;
     MappedFile* m_file;
     std::deque<StringArena> m_kept;  // strings that rows still point at
+    const Progress* m_progress = nullptr;
+    std::atomic<bool> m_stopped{false};  // read by the threads that parse ahead
 };
