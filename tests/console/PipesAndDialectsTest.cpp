@@ -409,3 +409,57 @@ TEST(ConsoleOutputs, XargsConvertsManyFilesTwoAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 70 MB array of records that ends in an error.
+std::string LargeBrokenJson()
+{
+    std::string json = "[";
+    const std::string record = R"({"id": 12345, "name": "a name of some length", "value": 3.25},)";
+    while (json.size() < 70000000)
+        json += record;
+    return json + "oops]";
+}
+
+// Runs `command` with a terminal for its standard error (and output).
+ChildRun OnATerminal(const std::string& command, const fs::path& folder)
+{
+    return RunChild("/usr/bin/script", {"-qec", command, "/dev/null"}, folder);
+}
+
+// The progress line: drawn for a large input on a terminal, with and
+// without a known total, gone before the first message; never drawn with
+// --quiet or off a terminal.
+TEST(ConsoleProgress, OnATerminalOnlyAndClearedBeforeMessages)
+{
+    TempFolder folder;
+    folder.Write("big.json", LargeBrokenJson());
+    const std::string program = Quoted(TABULOXCMD_PATH);
+
+    for (const std::string& command : {program + " big.json out", "cat big.json | " + program + " - out"}) {
+        const ChildRun run = OnATerminal(command, folder.Path());
+        const std::string& screen = run.output;
+        const size_t error = screen.find("Error:");
+        ASSERT_NE(error, std::string::npos) << screen;
+        const size_t drawn = screen.find("MB/s");
+        ASSERT_LT(drawn, error) << command;
+        const size_t cleared = screen.rfind("\r\x1b[K", error);
+        ASSERT_NE(cleared, std::string::npos);
+        EXPECT_EQ(screen.find("MB/s", cleared), std::string::npos) << "nothing drawn after the line was cleared";
+        const bool piped = command.starts_with("cat");
+        EXPECT_EQ(screen.substr(0, drawn).find('%') == std::string::npos, piped)
+            << "a pipe's size is not known at first";
+    }
+
+    const ChildRun quiet = OnATerminal(program + " --quiet big.json out", folder.Path());
+    EXPECT_NE(quiet.output.find("Error:"), std::string::npos);
+    EXPECT_EQ(quiet.output.find("\x1b[K"), std::string::npos);
+
+    const ChildRun offTerminal = RunChild(TABULOXCMD_PATH, {"big.json", "out"}, folder.Path());
+    EXPECT_EQ(offTerminal.exitCode, 2);
+    EXPECT_EQ(offTerminal.printedErrors.find('\r'), std::string::npos);
+    EXPECT_EQ(TempFolder::Names(folder.Path()), (std::set<std::string>{"big.json"}));
+}
+
+}  // namespace
