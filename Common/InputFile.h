@@ -22,15 +22,18 @@ public:
 
     // A regular file, by name.
     Status Open(const std::string& path, const Progress& progress = nullptr);
-    // Whatever can be read from `fd` (standard input), to its end. The
-    // descriptor stays open.
+    // Whatever can be read from `fd` (standard input), to its end: a pipe
+    // is copied out first, a regular file not yet read from is read in
+    // place. The descriptor stays open.
     Status OpenStream(int fd, const Progress& progress = nullptr);
 
     MappedFile& Mapped() { return m_file; }
     Decompressor::Format Format() const { return m_format; }
 
 private:
-    Status Spool(int fd, std::string head, uint64_t total, const Progress& progress);
+    Status OpenRegular(int fd, uint64_t size, const Progress& progress);
+    Status Spool(int fd, const std::string& head, uint64_t total, const Progress& progress);
+    Status Copy(int fd, const std::string& head, int temp, uint64_t total, const Progress& progress);
 
     MappedFile m_file;
     Decompressor::Format m_format = Decompressor::Format::None;

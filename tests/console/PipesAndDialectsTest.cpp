@@ -463,3 +463,55 @@ TEST(ConsoleProgress, OnATerminalOnlyAndClearedBeforeMessages)
 }
 
 }  // namespace
+
+namespace {
+
+// Standard input redirected from a file, plain or compressed: read like a
+// named file.
+TEST(ConsoleInputs, RedirectedFilesAreReadAsFiles)
+{
+    TempFolder folder;
+    folder.Write("cells.json", Fixture("cells.json"));
+    folder.Write("cells.json.gz", Fixture("cells.json.gz"));
+    const std::string program = Quoted(TABULOXCMD_PATH);
+    for (const std::string input : {"cells.json", "cells.json.gz"}) {
+        // Plain, it needs no temporary copy: there is no temporary folder.
+        ChildLimits limits;
+        if (input == "cells.json")
+            limits.tempFolder = folder.Path() / "missing";
+        const ChildRun run = RunChild("/bin/sh", {"-c", program + " - <" + input}, folder.Path(), limits);
+        EXPECT_EQ(run.exitCode, 0) << input;
+        EXPECT_EQ(run.errors, "") << input;
+        EXPECT_EQ(run.output, cellsCsv) << input;
+    }
+}
+
+// The copy of a pipe, plain or decompressed, finds the temporary folder
+// full: said so, nothing written, nothing left.
+TEST(ConsoleInputs, NoRoomForTheCopyOfAPipe)
+{
+    TempFolder folder;
+    folder.Write("scratch/.keep", "");
+    std::string json = "[";
+    for (int i = 0; i < 20000; ++i)
+        json += R"({"a": "some text to fill the disk"},)";
+    json += "{}]";
+    folder.Write("big.json", json);
+    const std::string program = Quoted(TABULOXCMD_PATH);
+    ChildLimits limits;
+    limits.fileSizeLimit = 100000;  // well below the input's size
+    limits.tempFolder = folder.Path() / "scratch";
+    for (const std::string& command : {"cat big.json | " + program + " - out.csv",
+                                       "gzip -c big.json | " + program + " - out.csv"}) {
+        const ChildRun run = RunChild("/bin/sh", {"-c", command}, folder.Path(), limits);
+        EXPECT_EQ(run.exitCode, 2) << command;
+        EXPECT_EQ(run.errors,
+                  "Error: Error - No room for a temporary copy of the input:\nstandard input\n"
+                  "Error: Failed to load JSON file:\nstandard input\n")
+            << command;
+        EXPECT_EQ(TempFolder::Names(folder.Path()), (std::set<std::string>{"big.json", "scratch"}));
+        EXPECT_EQ(TempFolder::Names(folder.Path() / "scratch"), (std::set<std::string>{".keep"}));
+    }
+}
+
+}  // namespace
