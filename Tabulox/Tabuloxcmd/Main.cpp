@@ -1,8 +1,8 @@
 // Tabuloxcmd: converts one JSON file into one CSV file per run.
 //
-// No log target of our own is installed: every error goes through the
-// library's default console target to standard error, as
-// "HH:MM:SS: Error: text". The usage text comes from the command-line parser.
+// Every error goes through the library's default console target to
+// standard error, as "HH:MM:SS: Error: text"; while the progress line is
+// drawn, a target of ours first clears it and then passes each message on. The usage text comes from the command-line parser.
 //
 // "-" names standard input or output. The CSV goes to standard output only
 // once the whole input is read (the header comes first and is known last),
@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <optional>
 
 #include <fcntl.h>
