@@ -2,7 +2,8 @@
 //
 // Every error goes through the library's default console target to
 // standard error, as "HH:MM:SS: Error: text"; while the progress line is
-// drawn, a target of ours first clears it and then passes each message on. The usage text comes from the command-line parser.
+// drawn, a target of ours first clears it and then passes each message on.
+// The usage text comes from the command-line parser.
 //
 // "-" names standard input or output. The CSV goes to standard output only
 // once the whole input is read (the header comes first and is known last),
