@@ -84,11 +84,11 @@ Decompressor::Result Decompressor::FeedGzip(const char* data, size_t size, ByteS
         const size_t made = kBufferSize - s.avail_out;
         if (made && !out.Write(m_buffer.get(), made))
             return Result::WriteFailed;
+        if (made == 0 && s.avail_in == before)
+            return Result::Damaged;  // neither read nor wrote: it cannot go on
         if (s.block_state == ISAL_BLOCK_FINISH) {
             m_gzip->memberDone = true;
             m_complete = true;
-        } else if (made == 0 && s.avail_in == before) {
-            return Result::Damaged;  // neither read nor wrote: it cannot go on
         }
     }
     return Result::Ok;
