@@ -99,8 +99,9 @@ Decompressor::Result Decompressor::FeedZstd(const char* data, size_t size, ByteS
     ZSTD_inBuffer in{data, size, 0};
     for (;;) {
         ZSTD_outBuffer buffer{m_buffer.get(), kBufferSize, 0};
+        const size_t before = in.pos;
         const size_t hint = ZSTD_decompressStream(m_zstd->stream, &buffer, &in);
-        if (ZSTD_isError(hint))
+        if (ZSTD_isError(hint) || (buffer.pos == 0 && in.pos == before && in.pos < in.size))
             return Result::Damaged;
         if (buffer.pos && !out.Write(m_buffer.get(), buffer.pos))
             return Result::WriteFailed;
