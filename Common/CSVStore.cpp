@@ -9,8 +9,10 @@
 
 #include "AtomicFile.h"
 #include "ByteSink.h"
+#include "DialectSink.h"
 #include "CellText.h"
 #include "Flattener.h"
+#include "InputFile.h"
 #include "JsonLoader.h"
 #include "MappedFile.h"
 #include "kwxFileCommon.h"
@@ -77,6 +79,7 @@ void CSVStore::Clear()
 {
     m_table.Clear();
     m_hasData = false;
+    m_stopped = false;
 }
 
 void CSVStore::AddHeader(std::string_view name)
@@ -100,18 +103,46 @@ bool CSVStore::ReadJSONFile(const wxString& fileName, bool stripTags)
         ksFileCommon::FileNotFoundMessage(fileName);
         return false;
     }
-    MappedFile file;
-    switch (file.Open(NativePath(fileName))) {
-    case MappedFile::Status::Ok:
-        break;
-    case MappedFile::Status::MapFailed:
+    InputFile input;
+    return Opened(input.Open(NativePath(fileName), m_progress), fileName) && ReadInput(input, fileName, stripTags);
+}
+
+bool CSVStore::LoadJSONStream(int fd, bool stripTags, const wxString& name)
+{
+    Clear();
+    InputFile input;
+    const bool loaded = Opened(input.OpenStream(fd, m_progress), name) && ReadInput(input, name, stripTags);
+    if (!loaded || !m_hasData)
+        DropPlan();
+    return loaded;
+}
+
+// False after saying why the input could not be opened.
+bool CSVStore::Opened(InputFile::Status status, const wxString& fileName)
+{
+    switch (status) {
+    case InputFile::Status::Ok:
+        return true;
+    case InputFile::Status::MapFailed:
+    case InputFile::Status::ReadFailed:
         wxLogError("JSON file input stream error!");
         wxLogError("Error Reading JSON File:\n%s", fileName);
+        return false;
+    case InputFile::Status::Damaged:
+        wxLogError("Error - Compressed input is damaged or cut short:\n%s", fileName);
+        return false;
+    case InputFile::Status::NoRoom:
+        wxLogError("Error - No room for a temporary copy of the input:\n%s", fileName);
         return false;
     default:
         ksFileCommon::OpenFailedMessage(fileName);
         return false;
     }
+}
+
+bool CSVStore::ReadInput(InputFile& input, const wxString& fileName, bool stripTags)
+{
+    MappedFile& file = input.Mapped();
     const bool loaded = LoadBuffer(file.Data(), file.Size(), stripTags, &file);
     if (loaded && file.Truncated())
         wxLogError("JSON file input stream error!");  // cut short by someone else while read
@@ -143,9 +174,11 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
         Row top;
         Flattener flattener(m_table, stripTags, m_options.leads);
         JsonLoader loader(data, size, file, m_options, m_counters);
+        loader.SetProgress(&m_progress);
         const JsonLoader::Result result =
             lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
         if (result == JsonLoader::Result::Ok) {
+            m_stopped = loader.Stopped();
             m_counters.leadLines += flattener.LeadLines();
             Finish(flattener, top);
             return true;
@@ -224,6 +257,14 @@ std::string CSVStore::HeaderLine(const std::vector<std::string>& names) const
 
 bool CSVStore::WriteCSV(ByteSink& sink)
 {
+    if (m_dialect.IsDefault())
+        return WriteCanonical(sink);
+    DialectSink dialect(sink, m_dialect);
+    return WriteCanonical(dialect);
+}
+
+bool CSVStore::WriteCanonical(ByteSink& sink)
+{
     if (!m_hasData)
         return false;
     const std::string header = HeaderLine(m_table.Headers());
@@ -238,8 +279,8 @@ bool CSVStore::WriteCSV(ByteSink& sink)
 
 void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders)
 {
-    if (!m_options.planOutput)
-        return;
+    if (!m_options.planOutput || !m_dialect.IsDefault())
+        return;  // another dialect: every byte goes through it when saved
     auto file = std::make_unique<AtomicFile>();
     if (!file->Open(NativePath(fileName)))
         return;  // saving says why
@@ -264,7 +305,7 @@ std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName)
     std::unique_ptr<AtomicFile> planned = std::move(m_planned);
     DropPlan();
     const RowSpool& rows = m_table.Rows();
-    if (!planned || fileName != m_plannedName || !rows.InTarget() ||
+    if (!planned || fileName != m_plannedName || !m_dialect.IsDefault() || !rows.InTarget() ||
         HeaderLine(m_table.Headers()).size() != rows.FileStart() || rows.NarrowestRun() < m_table.MaxColumns())
         return nullptr;
     return planned;

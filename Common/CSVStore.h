@@ -16,8 +16,10 @@
 
 #include <wx/string.h>
 
+#include "CsvDialect.h"
 #include "EngineCounters.h"
 #include "EngineOptions.h"
+#include "InputFile.h"
 #include "Row.h"
 #include "Table.h"
 
@@ -39,6 +41,10 @@ public:
     // document was read and flattened (m_hasData tells whether anything is
     // there to save); false after the cause was logged.
     bool LoadJSONFile(const wxString& fileName, bool stripTags);
+
+    // Same on whatever can be read from `fd` (standard input); `name` is
+    // used in messages.
+    bool LoadJSONStream(int fd, bool stripTags, const wxString& name);
 
     // Same on a document held in memory; `name` is used in messages.
     bool LoadJSONText(std::string_view text, bool stripTags, const wxString& name = wxString());
@@ -63,12 +69,27 @@ public:
     // the table is written anew). Clear keeps the plan.
     void PlanOutput(const wxString& fileName, bool simpleHeaders);
 
+    // The form the CSV is written in; the store's own by default. Another
+    // form is written through a DialectSink, and rows then never go straight
+    // into a planned output.
+    void SetDialect(const CsvDialect& dialect) { m_dialect = dialect; }
+    const CsvDialect& Dialect() const { return m_dialect; }
+
+    // Told how far the load has read (bytes done, and the total or 0 while
+    // it is unknown) on the loading thread, every so often: while a pipe or
+    // a compressed file is copied out, then while the JSON is read. Its
+    // answer false stops the JSON's reading: the load then succeeds with the
+    // rows read so far, and Stopped() says so.
+    void SetProgress(InputFile::Progress progress) { m_progress = std::move(progress); }
+    bool Stopped() const { return m_stopped; }
+
     // Writes the table to `fileName` through a temporary file in the same
     // folder that replaces the target only when complete. False (nothing
     // touched, no message) when the store holds no data.
     bool SaveCSVFile(const wxString& fileName);
 
-    // Writes byte-order mark, header line and data lines to `sink`.
+    // Writes byte-order mark, header line and data lines to `sink`, in the
+    // store's dialect.
     bool WriteCSV(ByteSink& sink);
 
     // The whole CSV text in memory (tests, fuzzing).
@@ -93,6 +114,9 @@ private:
     void Finish(Flattener& flattener, Row& top);
     std::string HeaderLine(const std::vector<std::string>& names) const;
     bool ReadJSONFile(const wxString& fileName, bool stripTags);
+    bool Opened(InputFile::Status status, const wxString& fileName);
+    bool ReadInput(InputFile& input, const wxString& fileName, bool stripTags);
+    bool WriteCanonical(ByteSink& sink);
     void DropPlan();
     std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName);
     bool WriteHeaderInPlace(AtomicFile& file);
@@ -103,4 +127,7 @@ private:
     std::unique_ptr<AtomicFile> m_planned;  // see PlanOutput
     wxString m_plannedName;
     bool m_plannedSimple = false;
+    CsvDialect m_dialect;
+    InputFile::Progress m_progress;
+    bool m_stopped = false;
 };

@@ -23,8 +23,9 @@ JsonLoader::JsonLoader(const char* data, size_t size, MappedFile* file, const En
       m_file(file),
       m_options(options),
       m_counters(counters),
-      m_sequence(options, counters, file),
-      m_parts(data, size, file, options, counters)
+      m_progress(data, size),
+      m_sequence(options, counters, file, &m_progress),
+      m_parts(data, size, file, options, counters, m_progress)
 {
 }
 
@@ -66,7 +67,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
     if (m_options.stream && *start == '[') {
         if (!StreamArray(reader, flattener, Flattener::kRootPath, top))
             return Fail(reader);
-        return reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
+        return !Stopped() && reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
     }
     if (m_options.stream && m_options.onePass && !checkFirst && size > m_options.onePassInput) {
         const Result result = LoadLargeObject(reader, flattener, top);
@@ -79,6 +80,8 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
         std::vector<Member> members = ScanMembers(reader, flattener, Flattener::kRootPath);
         if (reader.HasErrors())
             return Fail(reader);
+        if (Stopped())
+            return Result::Ok;
         if (reader.SkipToDocumentStart())
             return Result::Lines;
         flattener.Extend(top);
@@ -193,6 +196,8 @@ JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& fl
         } else if (*begin != '[' || !StreamArray(reader, flattener, child, top, name)) {
             return Result::Again;
         }
+        if (streaming && !m_progress.Tell(reader.Cursor()))
+            return Result::Ok;
     }
     if (reader.HasErrors())
         return Result::Again;
@@ -215,9 +220,11 @@ void JsonLoader::CheckValue(JsonReader& reader)
         return;
     }
     reader.OpenContainer();
-    while (reader.NextInContainer(nullptr)) {
+    for (uint32_t count = 1; reader.NextInContainer(nullptr); ++count) {
         reader.ParseValue(nullptr);
         m_sequence.GiveBack(released, reader.Cursor());
+        if (count % 1024 == 0 && !m_progress.Tell(reader.Cursor()))
+            return;
     }
 }
 
@@ -238,6 +245,8 @@ std::vector<JsonLoader::Member> JsonLoader::ScanMembers(JsonReader& reader, Flat
             members.push_back({child, begin, reader.Cursor()});
         else
             members[it->second] = {child, begin, reader.Cursor()};
+        if (!m_progress.Tell(reader.Cursor()))
+            break;
     }
     return members;
 }
@@ -248,7 +257,7 @@ void JsonLoader::VisitMembers(const std::vector<Member>& members, Flattener& fla
     for (int pass = 0; pass < 3; ++pass) {
         for (const Member& m : members) {
             const int kind = *m.begin == '{' ? 1 : *m.begin == '[' ? 2 : 0;
-            if (kind == pass)
+            if (kind == pass && !Stopped())
                 Visit(m.begin, m.end, flattener, m.path, row);
         }
     }

@@ -28,6 +28,7 @@
 #include "EngineOptions.h"
 #include "Flattener.h"
 #include "JsonDocument.h"
+#include "LoadProgress.h"
 #include "RecordLines.h"
 #include "SequenceParts.h"
 #include "SequenceReader.h"
@@ -48,6 +49,13 @@ public:
     // clear the table and call Load again with `checkFirst`.
     Result Load(Flattener& flattener, Row& top, bool checkFirst = false);
     Result LoadLines(Flattener& flattener, Row& top);
+
+    // Told, on the loading thread, how many bytes of the input were read
+    // (and the input's size) every so often. Its answer false stops the
+    // load: it ends as if the input ended there, Ok with the rows read so
+    // far, and Stopped() tells.
+    void SetProgress(const LoadProgress::Callback* callback) { m_progress.SetCallback(callback); }
+    bool Stopped() const { return m_progress.Stopped(); }
 
 private:
     struct Member {
@@ -74,6 +82,7 @@ private:
     MappedFile* m_file;
     const EngineOptions& m_options;
     EngineCounters& m_counters;
+    LoadProgress m_progress;
     SequenceReader m_sequence;
     SequenceParts m_parts;
     std::optional<RecordLines> m_records;  // of the flattener of the load

@@ -78,6 +78,11 @@ MappedFile::Status MappedFile::Open(const std::string& path)
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Status::OpenFailed;
+    return Adopt(fd);
+}
+
+MappedFile::Status MappedFile::Adopt(int fd)
+{
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);

@@ -23,6 +23,9 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     Status Open(const std::string& path);
+    // Maps the file open at `fd`, which the view then owns (closed here
+    // when it is not a regular file).
+    Status Adopt(int fd);
 
     const char* Data() const { return m_data; }
     size_t Size() const { return m_size; }

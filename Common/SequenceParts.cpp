@@ -29,8 +29,8 @@ constexpr size_t kPartMargin = 4096;
 }  // namespace
 
 SequenceParts::SequenceParts(const char* data, size_t size, MappedFile* file, const EngineOptions& options,
-                             EngineCounters& counters)
-    : m_data(data), m_size(size), m_file(file), m_options(options), m_counters(counters)
+                             EngineCounters& counters, LoadProgress& progress)
+    : m_data(data), m_size(size), m_file(file), m_options(options), m_counters(counters), m_progress(progress)
 {
 }
 
@@ -292,13 +292,15 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
         part.counters.leadLines += part.flattener->LeadLines();
         m_counters.Add(part.counters);
         ++m_counters.partsJoined;
+        if (!m_progress.Tell(reader.Cursor()))
+            break;
     }
     schedule.Stop();
     shared.cancel = true;
     for (std::thread& worker : workers)
         worker.join();
-    if (!last.reached && !last.passed)
-        return;  // the sequence ended
+    if ((!last.reached && !last.passed) || m_progress.Stopped())
+        return;  // the sequence ended, or the load was stopped
     // Read on from the element at the cursor.
     bool atElement = true;
     sequence.Read(reader, [&](JsonReader& r) { return std::exchange(atElement, false) || next(r); }, flattener,

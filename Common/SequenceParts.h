@@ -20,6 +20,7 @@
 #include "EngineCounters.h"
 #include "EngineOptions.h"
 #include "Flattener.h"
+#include "LoadProgress.h"
 #include "SequenceReader.h"
 
 class JsonReader;
@@ -29,7 +30,7 @@ class RecordLines;
 class SequenceParts {
 public:
     SequenceParts(const char* data, size_t size, MappedFile* file, const EngineOptions& options,
-                  EngineCounters& counters);
+                  EngineCounters& counters, LoadProgress& progress);
 
     // Flattens the elements `next` walks to from the reader's cursor as
     // elements of `array`, read in order by `sequence` where the sequence is
@@ -60,4 +61,5 @@ private:
     MappedFile* m_file;
     const EngineOptions& m_options;
     EngineCounters& m_counters;
+    LoadProgress& m_progress;
 };

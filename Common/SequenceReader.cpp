@@ -15,8 +15,9 @@ constexpr size_t kReleaseStep = 32 << 20;
 constexpr uint32_t kFirstElements = 2;
 }  // namespace
 
-SequenceReader::SequenceReader(const EngineOptions& options, EngineCounters& counters, MappedFile* file)
-    : m_options(options), m_counters(counters), m_file(file)
+SequenceReader::SequenceReader(const EngineOptions& options, EngineCounters& counters, MappedFile* file,
+                               LoadProgress* progress)
+    : m_options(options), m_counters(counters), m_file(file), m_progress(progress)
 {
 }
 
@@ -36,8 +37,12 @@ void SequenceReader::Read(JsonReader& reader, Next next, Flattener& flattener, R
     const char* released = reader.Cursor();
     auto progress = [&](const char* at) {
         GiveBack(released, at);
-        return !(cancel && cancel->load(std::memory_order_relaxed));
+        if (cancel)
+            return !cancel->load(std::memory_order_relaxed);
+        return !m_progress || m_progress->Tell(at);
     };
+    if (m_progress && m_progress->Active())  // a stop ends the sequence here, and for the thread parsing ahead
+        next = [stop = m_progress, inner = std::move(next)](JsonReader& r) { return !stop->Stopped() && inner(r); };
     JsonDocument doc;
     bool failed = reader.HasErrors();  // then the rest is only checked, for its messages
     bool byLayout = false;
@@ -76,7 +81,9 @@ void SequenceReader::Read(JsonReader& reader, Next next, Flattener& flattener, R
         for (uint32_t root : batch->roots)
             flattener.Element(array, batch->doc, root);
         m_counters.parsedAhead += batch->roots.size();
-        progress(batch->end);
+        const bool goOn = progress(batch->end);
         stream.Give(batch);
+        if (!goOn)
+            return;
     }
 }

@@ -13,6 +13,7 @@
 #include "EngineCounters.h"
 #include "EngineOptions.h"
 #include "Flattener.h"
+#include "LoadProgress.h"
 
 class JsonReader;
 class MappedFile;
@@ -22,7 +23,10 @@ class SequenceReader {
 public:
     using Next = ElementStream::Next;
 
-    SequenceReader(const EngineOptions& options, EngineCounters& counters, MappedFile* file);
+    // `progress`: the load's, told how far the reading came (the main
+    // reader's only; a part's reader has none).
+    SequenceReader(const EngineOptions& options, EngineCounters& counters, MappedFile* file,
+                   LoadProgress* progress = nullptr);
 
     // Flattens the elements `next` walks to as elements of `array`. Without
     // `records` every element is read by the full reader; with `ahead` a
@@ -38,4 +42,5 @@ private:
     const EngineOptions& m_options;
     EngineCounters& m_counters;
     MappedFile* m_file;
+    LoadProgress* m_progress;
 };

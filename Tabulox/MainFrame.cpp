@@ -259,7 +259,13 @@ void MainFrame::OnShow(wxShowEvent& event)
 
 namespace {
 
-const wxString kInputFilter = "JSON Files (*.json)|*.json|All Files (*.*)|*.*||";
+// JSON Lines and compressed files too: the engine tells gzip and zstd by
+// their first bytes.
+const wxString kInputFilter =
+    "JSON Files (*.json;*.jsonl;*.ndjson;*.json.gz;*.jsonl.gz;*.ndjson.gz;"
+    "*.json.zst;*.jsonl.zst;*.ndjson.zst)|"
+    "*.json;*.jsonl;*.ndjson;*.json.gz;*.jsonl.gz;*.ndjson.gz;*.json.zst;*.jsonl.zst;*.ndjson.zst|"
+    "All Files (*.*)|*.*||";
 
 // Progress dialog of a batch: Cancel, application-modal, times shown.
 constexpr long kProgressStyle = wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME |

@@ -1,10 +1,22 @@
 // Tabuloxcmd: converts one JSON file into one CSV file per run.
 //
-// No log target of our own is installed: every error goes through the
-// library's default console target to standard error, as
-// "HH:MM:SS: Error: text". The usage text comes from the command-line parser.
+// Every error goes through the library's default console target to
+// standard error, as "HH:MM:SS: Error: text"; while the progress line is
+// drawn, a target of ours first clears it and then passes each message on.
+// The usage text comes from the command-line parser.
+//
+// "-" names standard input or output. The CSV goes to standard output only
+// once the whole input is read (the header comes first and is known last),
+// its rows waiting in the store's spool meanwhile.
 
+#include <chrono>
 #include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/cmdline.h>
 #include <wx/datetime.h>
@@ -13,7 +25,11 @@
 #include <wx/log.h>
 
 #include "CSVStore.h"
+#include "CsvDialect.h"
+#include "FdSink.h"
 #include "HeapTuning.h"
+#include "ProgressLine.h"
+#include "ProgressLog.h"
 #include "kwxFileCommon.h"
 
 namespace {
@@ -40,7 +56,25 @@ const wxCmdLineEntryDesc commandLine[] = {
      wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "output file", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL},
+    // Ours, after the table every version had: listed after its switches.
+    {wxCMD_LINE_OPTION, nullptr, "delimiter", "Cell delimiter: , ; tab or | (default ,)",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "crlf", "End lines with CR LF", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "no-bom", "No byte-order mark at the start of the CSV",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "safe-cells",
+     "Put ' before text cells starting with = + - @ tab or CR", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "quiet", "No progress line", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "version", "Show the version and stop", wxCMD_LINE_VAL_STRING, 0},
     wxCMD_LINE_DESC_END};
+
+// Where the CSV goes: a file written through a temporary file and renamed
+// (numbered unless overwriting), standard output, or an existing file that
+// is not a regular one (a device, a FIFO), written to as it is.
+enum class Output { File, StandardOutput, Direct };
+
+const char* const standardInputName = "standard input";
+const char* const standardOutputName = "standard output";
 
 // Resolve "." and "..", a leading "~" and relative names against the
 // working directory; no case folding, no environment variables, no links.
@@ -52,10 +86,14 @@ bool simpleHeaders = true;
 bool keepDateTime = false;
 bool stripTags = false;
 bool overwrite = false;
+CsvDialect dialect;
+bool quiet = false;
 
 // Full paths; the input stays empty when no input parameter was given.
 wxString inputPath;
 wxString outputPath;
+bool inputIsStandard = false;
+Output output = Output::File;
 
 wxString Logo()
 {
@@ -75,6 +113,50 @@ void SetModificationTime(const wxDateTime& modified)
         output.SetTimes(&accessed, &modified, nullptr);
 }
 
+// Loads the input, drawing the progress line on a terminal unless told not
+// to; the line is gone before any message is printed.
+bool Load(CSVStore& store)
+{
+    std::optional<ProgressLine> line;
+    std::optional<ProgressLog> log;
+    if (!quiet && isatty(STDERR_FILENO)) {
+        const auto start = std::chrono::steady_clock::now();
+        line.emplace(std::cerr, [start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        log.emplace(*line);
+        store.SetProgress([&line](uint64_t done, uint64_t total) {
+            line->Update(done, total);
+            return true;
+        });
+    }
+    const bool loaded = inputIsStandard ? store.LoadJSONStream(STDIN_FILENO, stripTags, inputPath)
+                                        : store.LoadJSONFile(inputPath, stripTags);
+    store.SetProgress(nullptr);
+    return loaded;
+}
+
+// Writes the CSV to standard output or straight into the existing file
+// that is not a regular one. False after the cause was logged.
+bool WriteDirect(CSVStore& store)
+{
+    int fd = STDOUT_FILENO;
+    if (output == Output::Direct) {
+        fd = open(outputPath.fn_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            ksFileCommon::OpenFailedMessage(outputPath);
+            return false;
+        }
+    }
+    FdSink sink(fd);
+    const bool written = store.WriteCSV(sink);
+    if (fd != STDOUT_FILENO && close(fd) != 0 && written) {
+        ksFileCommon::FileWriteErrorMessage(outputPath);
+        return false;
+    }
+    return written;
+}
+
 // Load, rename the columns if asked, save. False when the load or the save
 // failed; a document with nothing in it is not a failure.
 bool ConvertFile()
@@ -82,14 +164,16 @@ bool ConvertFile()
     // Taken before saving: with the overwrite switch the output may be the
     // input file itself.
     wxDateTime inputModified;
-    if (keepDateTime) {
+    if (keepDateTime && !inputIsStandard) {
         wxLogNull quiet;
         wxFileName(inputPath).GetTimes(nullptr, &inputModified, nullptr);
     }
 
     CSVStore store;
-    store.PlanOutput(outputPath, simpleHeaders);
-    if (!store.LoadJSONFile(inputPath, stripTags)) {
+    store.SetDialect(dialect);
+    if (output == Output::File)
+        store.PlanOutput(outputPath, simpleHeaders);
+    if (!Load(store)) {
         wxLogError("Failed to load JSON file:\n%s", inputPath);
         return false;
     }
@@ -99,11 +183,11 @@ bool ConvertFile()
     }
     if (simpleHeaders)
         store.SimplifyHeaders();
-    if (!store.SaveCSVFile(outputPath)) {
+    if (!(output == Output::File ? store.SaveCSVFile(outputPath) : WriteDirect(store))) {
         wxLogError("Error saving CSV file:\n%s", outputPath);
         return false;
     }
-    if (keepDateTime && inputModified.IsValid() && wxFileName::FileExists(outputPath))
+    if (output == Output::File && keepDateTime && inputModified.IsValid() && wxFileName::FileExists(outputPath))
         SetModificationTime(inputModified);
     return true;
 }
@@ -121,45 +205,90 @@ wxFileName NormalizedName(const wxString& parameter)
     return name;
 }
 
+// The default output name: the input's, with its extension, and before
+// that a compression's, replaced by "csv" (data.json.gz gives data.csv).
+wxFileName DefaultOutput(wxFileName name)
+{
+    const wxString ext = name.GetExt().Lower();
+    if (ext == "gz" || ext == "zst")
+        name = wxFileName(name.GetPath(wxPATH_GET_VOLUME), name.GetName());
+    name.SetExt("csv");
+    return name;
+}
+
+// The names that mean standard output whatever it is, and existing files
+// that are not regular files (devices, FIFOs): written to as they are.
+Output OutputKind(const wxFileName& name)
+{
+    const wxString path = name.GetFullPath();
+    if (path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1")
+        return Output::StandardOutput;
+    struct stat st;
+    if (stat(path.fn_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return Output::Direct;
+    return Output::File;
+}
+
+// The output parameter, given and not empty, over the default name.
+void SetOutput(const wxString& parameter, wxFileName name)
+{
+    if (parameter == "-") {
+        output = Output::StandardOutput;
+        outputPath = standardOutputName;
+        return;
+    }
+    const wxString defaultName = name.GetFullName();
+    name = NormalizedName(parameter);
+    output = OutputKind(name);
+    if (output == Output::File) {
+        if (name.GetName().empty() && !name.HasExt())
+            name.SetFullName(defaultName);  // a folder: the default name goes in it
+        else if (!name.HasExt())
+            name.SetExt("csv");
+    }
+    outputPath = output == Output::StandardOutput ? wxString(standardOutputName) : name.GetFullPath();
+}
+
 // Sets both paths from the parameters. False after logging why not.
 bool SetPaths(const wxCmdLineParser& parser)
 {
     // An empty input parameter is no input at all, as for the output.
-    if (parser.GetParamCount() >= 1 && !parser.GetParam(0).empty()) {
+    const wxString outputParameter = parser.GetParamCount() >= 2 ? parser.GetParam(1) : wxString();
+    if (parser.GetParamCount() >= 1 && parser.GetParam(0) == "-") {
+        // Filters write to standard output unless told otherwise.
+        inputIsStandard = true;
+        inputPath = standardInputName;
+        output = Output::StandardOutput;
+        outputPath = standardOutputName;
+        if (!outputParameter.empty())
+            SetOutput(outputParameter, wxFileName(wxFileName::GetCwd(), "stdin.csv"));
+    } else if (parser.GetParamCount() >= 1 && !parser.GetParam(0).empty()) {
         const wxFileName input = NormalizedName(parser.GetParam(0));
         if (!input.Exists()) {
             wxLogError("***Input file not found.\n%s\n", input.GetFullPath());
             return false;
         }
         inputPath = input.GetFullPath();
-
-        wxFileName output(input);
-        output.SetExt("csv");
-        outputPath = output.GetFullPath();
-
-        if (parser.GetParamCount() >= 2 && !parser.GetParam(1).empty()) {
-            const wxString defaultName = output.GetFullName();
-            output = NormalizedName(parser.GetParam(1));
-            if (output.GetName().empty() && !output.HasExt())
-                output.SetFullName(defaultName);  // a folder: the default name goes in it
-            else if (!output.HasExt())
-                output.SetExt("csv");
-            outputPath = output.GetFullPath();
-        }
+        const wxFileName defaultOutput = DefaultOutput(input);
+        outputPath = defaultOutput.GetFullPath();
+        if (!outputParameter.empty())
+            SetOutput(outputParameter, defaultOutput);
     }
 
     if (inputPath.empty()) {
         wxLogError("***Input file name is required.\n");
         return false;
     }
-    if (!wxFileName::IsDirWritable(wxFileName(outputPath).GetPath(wxPATH_GET_VOLUME))) {
+    if (output == Output::File &&
+        !wxFileName::IsDirWritable(wxFileName(outputPath).GetPath(wxPATH_GET_VOLUME))) {
         wxLogError("***Output folder is not writable.\n%s\n", outputPath);
         return false;
     }
     return true;
 }
 
-void ReadSwitches(const wxCmdLineParser& parser)
+// False after logging why a switch's value is refused.
+bool ReadSwitches(const wxCmdLineParser& parser)
 {
     if (parser.Found("jh"))
         simpleHeaders = false;
@@ -171,13 +300,25 @@ void ReadSwitches(const wxCmdLineParser& parser)
         stripTags = true;
     if (parser.Found("o"))
         overwrite = true;
+
+    wxString delimiter;
+    if (parser.Found("delimiter", &delimiter) &&
+        !CsvDialect::ParseDelimiter(std::string(delimiter.utf8_str()), dialect.delimiter)) {
+        wxLogError("***Unknown delimiter, use , ; tab or |:\n%s\n", delimiter);
+        return false;
+    }
+    dialect.crlf = parser.Found("crlf");
+    dialect.bom = !parser.Found("no-bom");
+    dialect.safeCells = parser.Found("safe-cells");
+    quiet = parser.Found("quiet");
+    return true;
 }
 
 // Without the overwrite switch an existing output is kept and the result
 // goes to the first free numbered name beside it.
 bool SettleOutputName()
 {
-    if (overwrite)
+    if (overwrite || output != Output::File)
         return true;
     wxFileName output(outputPath);
     if (!ksFileCommon::MakeNumberedFileName(output)) {
@@ -203,15 +344,17 @@ int Run(int argc, char** argv)
         parser.Usage();
         return parsed > 0 ? exitRefused : exitDone;
     }
+    if (parser.Found("version")) {
+        std::fputs(Logo().utf8_str(), stdout);
+        return exitDone;
+    }
 
-    if (!SetPaths(parser))
-        return exitRefused;
-    ReadSwitches(parser);
-    if (!SettleOutputName())
+    if (!SetPaths(parser) || !ReadSwitches(parser) || !SettleOutputName())
         return exitRefused;
 
     const bool converted = ConvertFile();
-    std::fputs("\n\n", stdout);
+    if (output != Output::StandardOutput)  // there they would end the CSV
+        std::fputs("\n\n", stdout);
     return converted ? exitDone : exitConversionFailed;
 }
 

@@ -51,13 +51,20 @@ const std::string usage =
     "Tabulox version 1.7, command line app\n"
     "\xC2\xA9 2026 Kestrava Software\n"
     "\n"
-    "Usage: Tabuloxcmd [-h] [-sh] [-jh] [-dt] [-st] [-o] [input file] [output file]\n"
-    "  -h, --help      \tdisplays this help on the command line parameters\n"
-    "  -sh, --sh       \tSimple text headers (default)\n"
-    "  -jh, --jh       \tHeader names showing JSON structure\n"
-    "  -dt, --datetime \tKeep input file 'last modified' date and time\n"
-    "  -st, --striptags\tStrip HTML tags from JSON strings\n"
-    "  -o, --overwrite \tOverwrite any existing files\n";
+    "Usage: Tabuloxcmd [-h] [-sh] [-jh] [-dt] [-st] [-o] [--delimiter <str>] [--crlf] [--no-bom] "
+    "[--safe-cells] [--quiet] [--version] [input file] [output file]\n"
+    "  -h, --help       \tdisplays this help on the command line parameters\n"
+    "  -sh, --sh        \tSimple text headers (default)\n"
+    "  -jh, --jh        \tHeader names showing JSON structure\n"
+    "  -dt, --datetime  \tKeep input file 'last modified' date and time\n"
+    "  -st, --striptags \tStrip HTML tags from JSON strings\n"
+    "  -o, --overwrite  \tOverwrite any existing files\n"
+    "  --delimiter=<str>\tCell delimiter: , ; tab or | (default ,)\n"
+    "  --crlf           \tEnd lines with CR LF\n"
+    "  --no-bom         \tNo byte-order mark at the start of the CSV\n"
+    "  --safe-cells     \tPut ' before text cells starting with = + - @ tab or CR\n"
+    "  --quiet          \tNo progress line\n"
+    "  --version        \tShow the version and stop\n";
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 

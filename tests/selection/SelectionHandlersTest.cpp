@@ -48,7 +48,11 @@ TEST_F(SelectionHandlersTest, PickingFilesShowsThemAndSetsTheOutputFolderOnce)
     Frame().m_inputFolder = m_first + "/gone";
     wxTEST_DIALOG(m_driver.Click(ID_INPUT_BROWSE), ChooseFiles(m_first, 3, 0, &seen));
     EXPECT_EQ(seen.message, "Select JSON Files...");
-    EXPECT_EQ(seen.wildcard, "JSON Files (*.json)|*.json|All Files (*.*)|*.*||");
+    EXPECT_EQ(seen.wildcard,
+              "JSON Files (*.json;*.jsonl;*.ndjson;*.json.gz;*.jsonl.gz;*.ndjson.gz;"
+              "*.json.zst;*.jsonl.zst;*.ndjson.zst)|"
+              "*.json;*.jsonl;*.ndjson;*.json.gz;*.jsonl.gz;*.ndjson.gz;*.json.zst;*.jsonl.zst;*.ndjson.zst|"
+              "All Files (*.*)|*.*||");
     EXPECT_EQ(seen.directory, m_first);  // the nearest folder that exists
 
     const wxString c = m_first + "/C.json", a = m_first + "/a.json", b = m_first + "/b.json";
