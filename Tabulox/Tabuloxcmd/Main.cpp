@@ -14,6 +14,7 @@
 
 #include "CSVStore.h"
 #include "HeapTuning.h"
+#include "ProcessSetup.h"
 #include "kwxFileCommon.h"
 
 namespace {
@@ -219,6 +220,7 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    ProcessSetup::Prepare();
     KeepFreedMemory();
     wxInitializer library(argc, argv);
     if (!library.IsOk()) {

@@ -42,10 +42,11 @@ size_t Position(const std::string& text, const std::string& message)
 
 class FileSystemFault : public testing::Test {
 protected:
-    ChildRun Convert(const std::vector<std::string>& args, long long fileSizeLimit = 0)
+    ChildRun Convert(const std::vector<std::string>& args, long long fileSizeLimit = 0, bool fileSizeSignal = false)
     {
         ChildLimits limits;
         limits.fileSizeLimit = fileSizeLimit;
+        limits.fileSizeSignal = fileSizeSignal;
         limits.tempFolder = scratch.Temp();
         ChildRun run = RunChild(TABULOXCMD_PATH, args, scratch.Path(), limits);
         EXPECT_FALSE(run.timedOut);
@@ -112,6 +113,34 @@ TEST_F(FileSystemFault, DiskFullWithRowsBeyondMemoryLeavesNoFile)
 
         ExpectWriteErrorMessages(run, output);
         EXPECT_TRUE(TempFolder::Names(scratch.Out()).empty()) << "partial or temporary file left behind";
+    }
+}
+
+// Started as a shell starts it after `ulimit -f`, with SIGXFSZ at its
+// default action (ending the process without a word): the limit is still a
+// write error like any other, reported, with nothing left behind.
+TEST_F(FileSystemFault, FileSizeLimitOfTheShellIsAWriteError)
+{
+    WriteFile(input, LargeDocument());
+    const fs::path output = scratch.Out() / "result.csv";
+    const std::string old = "\xEF\xBB\xBF\"old\"\n1\n";
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "replacing" : "new file");
+        if (overwrite)
+            WriteFile(output, old);
+        std::vector<std::string> args = {input.string(), output.string()};
+        if (overwrite)
+            args.insert(args.begin(), "-o");
+
+        const ChildRun run = Convert(args, kDiskSize, true);
+
+        ExpectWriteErrorMessages(run, output);
+        if (overwrite) {
+            EXPECT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
+            EXPECT_EQ(ReadFile(output), old);
+        } else {
+            EXPECT_TRUE(TempFolder::Names(scratch.Out()).empty()) << "partial or temporary file left behind";
+        }
     }
 }
 

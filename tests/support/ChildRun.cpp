@@ -73,7 +73,7 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
             // A full disk, as the program sees it: writes past the limit
             // fail with EFBIG instead of killing it with SIGXFSZ. The
             // capture files were opened before, but stay small.
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, limits.fileSizeSignal ? SIG_DFL : SIG_IGN);
             const rlimit limit{rlim_t(limits.fileSizeLimit), rlim_t(limits.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }

@@ -9,6 +9,10 @@
 struct ChildLimits {
     int seconds = 120;           // killed after this long
     long long fileSizeLimit = 0; // RLIMIT_FSIZE in bytes; 0 for none
+    // With the limit, writes past it fail with EFBIG: SIGXFSZ is ignored
+    // for the child. Set, the child gets the signal's default action, as
+    // a user's shell starts it (ulimit -f).
+    bool fileSizeSignal = false;
     std::filesystem::path tempFolder;  // TMPDIR for the child, when set
 };
 
