@@ -347,4 +347,42 @@ TEST(ConsoleLog, ErrorsCarryATimeStampAndTheSeverity)
     EXPECT_EQ(run.errors.size(), printed.size() - 10);
 }
 
+// File names are bytes, taken as UTF-8 whatever the locale: with no locale
+// at all (cron, containers: env -i) or the C locale, non-ASCII names are
+// found, written where they are asked for, and shown as they are.
+TEST(ConsoleLocale, NonAsciiNamesUnderAnyLocale)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> environments = {
+        {"env -i", {}},
+        {"LC_ALL=C", {"LC_ALL=C", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"}},
+        {"LANG=C", {"LANG=C"}},
+        {"LC_CTYPE=POSIX", {"LANG=C.UTF-8", "LC_CTYPE=POSIX"}},
+    };
+    for (const auto& [name, environment] : environments) {
+        SCOPED_TRACE(name);
+        ChildLimits limits;
+        limits.environment = environment;
+        TempFolder folder;
+        Prepare(folder, {{"donn\u00e9es/r\u00e9sum\u00e9.json", Fixture("data.json")}, {"sortie \u00e9t\u00e9/", ""}});
+
+        ChildRun run = RunChild(TABULOXCMD_PATH, {"donn\u00e9es/r\u00e9sum\u00e9.json"}, folder.Path(), limits);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(folder.Read("donn\u00e9es/r\u00e9sum\u00e9.csv"), dataCsv);
+
+        run = RunChild(TABULOXCMD_PATH, {"-jh", "donn\u00e9es/r\u00e9sum\u00e9.json", "sortie \u00e9t\u00e9/tableau \u00e0"},
+                       folder.Path(), limits);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(folder.Read("sortie \u00e9t\u00e9/tableau \u00e0.csv"), bom + "\"/\",\"/[]/n\"\n1,1\n");
+
+        run = RunChild(TABULOXCMD_PATH, {"donn\u00e9es/manqu\u00e9.json"}, folder.Path(), limits);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors, Substituted("Error: ***Input file not found.\n{dir}/donn\u00e9es/manqu\u00e9.json\n", folder.Path()));
+
+        run = RunChild(TABULOXCMD_PATH, {"donn\u00e9es/r\u00e9sum\u00e9.json", "\u00e9t\u00e9/x"}, folder.Path(), limits);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors,
+                  Substituted("Error: ***Output folder is not writable.\n{dir}/\u00e9t\u00e9/x.csv\n", folder.Path()));
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,9 +48,13 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "TMPDIR=", 7) != 0 || limits.tempFolder.empty())
-            environment.emplace_back(*e);
+    if (limits.environment) {
+        environment = *limits.environment;
+    } else {
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "TMPDIR=", 7) != 0 || limits.tempFolder.empty())
+                environment.emplace_back(*e);
+    }
     if (!limits.tempFolder.empty())
         environment.push_back("TMPDIR=" + limits.tempFolder.string());
     std::vector<char*> envp;
@@ -77,6 +82,8 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
             const rlimit limit{rlim_t(limits.fileSizeLimit), rlim_t(limits.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (limits.userId != -1 && (setgroups(0, nullptr) != 0 || setgid(gid_t(limits.userId)) != 0 || setuid(uid_t(limits.userId)) != 0))
+            _exit(127);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct ChildLimits {
     // a user's shell starts it (ulimit -f).
     bool fileSizeSignal = false;
     std::filesystem::path tempFolder;  // TMPDIR for the child, when set
+    // The child's whole environment, when set (then without TMPDIR unless
+    // tempFolder is set too).
+    std::optional<std::vector<std::string>> environment;
+    int userId = -1;  // run as this user and group when not -1 (as root)
 };
 
 struct ChildRun {
