@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +21,17 @@ unsigned DefaultMode()
 }
 
 }  // namespace
+
+std::string AtomicFile::NumberedName(const std::string& path, int n)
+{
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.rfind('.');
+    // A name's leading dot starts no extension (".profile").
+    if (dot == std::string::npos || dot <= nameStart)
+        dot = path.size();
+    return path.substr(0, dot) + "(" + std::to_string(n) + ")" + path.substr(dot);
+}
 
 AtomicFile::~AtomicFile()
 {
@@ -38,10 +51,11 @@ void AtomicFile::Discard()
     }
 }
 
-bool AtomicFile::Open(const std::string& target)
+bool AtomicFile::Open(const std::string& target, bool replace)
 {
     Discard();
     m_target = target;
+    m_replace = replace;
     struct stat st;
     if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // Write through a link to its file, as opening the link would.
@@ -118,21 +132,55 @@ bool AtomicFile::Resize(uint64_t size)
     return m_fd >= 0 && ftruncate(m_fd, off_t(size)) == 0;
 }
 
-bool AtomicFile::Commit()
+// Puts the named file in under `name` unless something is there (errno
+// EEXIST).
+bool AtomicFile::PutIn(const std::string& name)
+{
+    if (renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without that rename: a second link never replaces
+        // anything either.
+        if (link(m_temp.c_str(), name.c_str()) != 0)
+            return false;
+        unlink(m_temp.c_str());
+    }
+    m_temp.clear();
+    return true;
+}
+
+bool AtomicFile::PutInFree(const std::string& plain)
+{
+    for (int n = 0; n <= kMaxNumber; ++n) {
+        const std::string name = n ? NumberedName(plain, n) : m_target;
+        if (PutIn(name)) {
+            m_target = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;  // errno stays EEXIST
+}
+
+bool AtomicFile::Commit(const std::string& plain)
 {
     if (m_fd < 0)
         return false;
     bool ok = Flush();
     m_out.reset();
-    ok = fchmod(m_fd, mode_t(m_mode)) == 0 && ok;
-    if (ok && m_temp.empty())
-        ok = Name();
-    ok = close(m_fd) == 0 && ok;
-    m_fd = -1;
-    if (ok)
+    ok = ok && fchmod(m_fd, mode_t(m_mode)) == 0;
+    ok = ok && (!m_temp.empty() || Name());
+    ok = close(std::exchange(m_fd, -1)) == 0 && ok;
+    if (ok && m_replace) {
         ok = rename(m_temp.c_str(), m_target.c_str()) == 0;
-    if (ok)
-        m_temp.clear();
+        if (ok)
+            m_temp.clear();
+    } else if (ok) {
+        ok = PutInFree(plain.empty() ? m_target : plain);
+    }
+    const int error = errno;
     Discard();
+    errno = ok ? 0 : error;
     return ok;
 }

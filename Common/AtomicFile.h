@@ -13,20 +13,30 @@
 
 class AtomicFile : public ByteSink {
 public:
+    // Numbered names go up to this number.
+    static constexpr int kMaxNumber = 9999;
+
     AtomicFile() = default;
     ~AtomicFile() override;
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file; false when the folder cannot take it or
-    // the target is a folder.
-    bool Open(const std::string& target);
+    // the target is a folder. Without `replace`, Commit never replaces
+    // anything.
+    bool Open(const std::string& target, bool replace = true);
     bool Write(const char* data, size_t size) override;
     // Copies inside the kernel where the file systems allow it.
     bool CopyFrom(int fd, uint64_t offset, uint64_t size) override;
     bool Flush() override;
-    // Flushes, closes and renames over the target.
-    bool Commit();
+    // Flushes, closes and puts the file in place.
+    // Replacing: renamed over the target, which so never shows a partial
+    // file.
+    // Not replacing: put in under the target's name if that is still free,
+    // else under the first free numbered name ("name(n).ext", n from 1 to
+    // kMaxNumber) of `plain` (the target when empty), which Target() then
+    // gives; false with errno EEXIST when every name is taken.
+    bool Commit(const std::string& plain = std::string());
 
     // The temporary file, for writers of their own (-1 when not open).
     int Fd() const { return m_fd; }
@@ -34,14 +44,21 @@ public:
     // Cuts or extends the temporary file to `size` bytes.
     bool Resize(uint64_t size);
 
+    // The name "%s(%i)" makes of `path`: `n` after the file's name, before
+    // its extension.
+    static std::string NumberedName(const std::string& path, int n);
+
 private:
     void Discard();
     bool Name();
+    bool PutInFree(const std::string& plain);
+    bool PutIn(const std::string& name);
 
     std::string m_target;
     std::string m_pattern;  // of temporary names
     std::string m_temp;     // the temporary file's name, once it has one
     int m_fd = -1;
     unsigned m_mode = 0;
+    bool m_replace = true;
     std::unique_ptr<FileRangeSink> m_out;  // the temporary file's bytes
 };

@@ -1,6 +1,7 @@
 #include "CSVStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <unordered_set>
 #include <utility>
 
@@ -269,14 +270,15 @@ bool CSVStore::WriteCSV(ByteSink& sink)
     return true;
 }
 
-void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders)
+void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders, bool replace)
 {
     auto file = std::make_unique<AtomicFile>();
-    if (!file->Open(NativePath(fileName)))
+    if (!file->Open(NativePath(fileName), replace))
         return;  // saving says why
     m_planned = std::move(file);
     m_plannedName = fileName;
     m_plannedSimple = simpleHeaders;
+    m_plannedReplace = replace;
     m_rows->SpillTo(m_planned->Fd(), [this] {
         return uint64_t(HeaderLine(m_plannedSimple ? SimpleNames(m_headers) : m_headers).size());
     });
@@ -290,11 +292,11 @@ void CSVStore::DropPlan()
 
 // The planned file, when the rows went into it and the header line fits
 // its room; null otherwise. Either way the plan is used up.
-std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName)
+std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName, bool replace)
 {
     std::unique_ptr<AtomicFile> planned = std::move(m_planned);
     DropPlan();
-    if (!planned || fileName != m_plannedName || !m_rows->InTarget() ||
+    if (!planned || fileName != m_plannedName || replace != m_plannedReplace || !m_rows->InTarget() ||
         HeaderLine(m_headers).size() != m_rows->FileStart() || m_rows->NarrowestRun() < m_maxColumns)
         return nullptr;
     return planned;
@@ -315,22 +317,38 @@ bool CSVStore::WriteHeaderInPlace(AtomicFile& file)
 
 bool CSVStore::SaveCSVFile(const wxString& fileName)
 {
+    wxString name = fileName;
+    return Save(name, true) == NewFile::Saved;
+}
+
+CSVStore::NewFile CSVStore::SaveNewCSVFile(wxString& fileName, const wxString& plainName)
+{
+    return Save(fileName, false, plainName);
+}
+
+CSVStore::NewFile CSVStore::Save(wxString& fileName, bool replace, const wxString& plainName)
+{
     if (!m_hasData)
-        return false;
-    std::unique_ptr<AtomicFile> file = TakePlan(fileName);
+        return NewFile::Failed;
+    std::unique_ptr<AtomicFile> file = TakePlan(fileName, replace);
     const bool inPlace = file != nullptr;
     if (!inPlace) {
         file = std::make_unique<AtomicFile>();
-        if (!file->Open(NativePath(fileName))) {
+        if (!file->Open(NativePath(fileName), replace)) {
             ksFileCommon::OpenFailedMessage(fileName);
-            return false;
+            return NewFile::Failed;
         }
     }
-    if (!(inPlace ? WriteHeaderInPlace(*file) : WriteCSV(*file)) || !file->Commit()) {
-        ksFileCommon::FileWriteErrorMessage(fileName);
-        return false;
+    const bool written = inPlace ? WriteHeaderInPlace(*file) : WriteCSV(*file);
+    if (written && file->Commit(NativePath(plainName))) {
+        if (!replace)
+            fileName = wxString(file->Target().c_str(), *wxConvFileName);
+        return NewFile::Saved;
     }
-    return true;
+    if (written && !replace && errno == EEXIST)
+        return NewFile::NoFreeName;
+    ksFileCommon::FileWriteErrorMessage(fileName);
+    return NewFile::Failed;
 }
 
 std::string CSVStore::CSVText()

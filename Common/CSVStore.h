@@ -52,18 +52,28 @@ public:
     void SimplifyHeaders();
     void ReplaceHeader(int index, std::string_view newName);
 
-    // Names, before a load, the file the table will be saved to and whether
-    // its headers will be simplified first. The rows then go straight into
-    // the temporary file beside it, after room for the header line; saving
-    // to that name only writes the header line into the room, when the
-    // columns were all known by the time the rows left memory (otherwise
-    // the table is written anew). Clear keeps the plan.
-    void PlanOutput(const wxString& fileName, bool simpleHeaders);
+    // Names, before a load, the file the table will be saved to, whether
+    // its headers will be simplified first and whether it will replace an
+    // existing file (SaveCSVFile) or not (SaveNewCSVFile). The rows then go
+    // straight into the temporary file beside it, after room for the header
+    // line; saving to that name the same way only writes the header line
+    // into the room, when the columns were all known by the time the rows
+    // left memory (otherwise the table is written anew). Clear keeps the plan.
+    void PlanOutput(const wxString& fileName, bool simpleHeaders, bool replace = true);
 
     // Writes the table to `fileName` through a temporary file in the same
     // folder that replaces the target only when complete. False (nothing
     // touched, no message) when the store holds no data.
     bool SaveCSVFile(const wxString& fileName);
+
+    // Writes the table as SaveCSVFile does, but replaces nothing: the file
+    // goes in under `fileName` if that is still free when the file is
+    // complete, else under the first free numbered name ("%s(%i)", up to
+    // 9999) of `plainName` (of `fileName` when empty), and `fileName`
+    // becomes the name written. NoFreeName: every name was taken; nothing
+    // is left behind and nothing logged, the caller says why.
+    enum class NewFile { Saved, Failed, NoFreeName };
+    NewFile SaveNewCSVFile(wxString& fileName, const wxString& plainName = wxString());
 
     // Writes byte-order mark, header line and data lines to `sink`.
     bool WriteCSV(ByteSink& sink);
@@ -94,7 +104,8 @@ private:
     std::string HeaderLine(const std::vector<std::string>& names) const;
     bool ReadJSONFile(const wxString& fileName, bool stripTags);
     void DropPlan();
-    std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName);
+    std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName, bool replace);
+    NewFile Save(wxString& fileName, bool replace, const wxString& plainName = wxString());
     bool WriteHeaderInPlace(AtomicFile& file);
 
     std::vector<std::string> m_headers;
@@ -105,4 +116,5 @@ private:
     std::unique_ptr<AtomicFile> m_planned;  // see PlanOutput
     wxString m_plannedName;
     bool m_plannedSimple = false;
+    bool m_plannedReplace = true;
 };

@@ -55,8 +55,12 @@ bool stripTags = false;
 bool overwrite = false;
 
 // Full paths; the input stays empty when no input parameter was given.
+// Without the overwrite switch the output path is the first free name when
+// converting starts, and the name written once saved; numbered names are
+// made of the plain one.
 wxString inputPath;
 wxString outputPath;
+wxString plainOutputPath;
 
 wxString Logo()
 {
@@ -76,6 +80,26 @@ void SetModificationTime(const wxDateTime& modified)
         output.SetTimes(&accessed, &modified, nullptr);
 }
 
+// With the overwrite switch the output is replaced. Without, nothing is:
+// should another program have taken the name meanwhile, the next free
+// numbered name is taken when the file is complete, and the output path
+// becomes that name.
+bool Save(CSVStore& store)
+{
+    if (overwrite)
+        return store.SaveCSVFile(outputPath);
+    switch (store.SaveNewCSVFile(outputPath, plainOutputPath)) {
+    case CSVStore::NewFile::Saved:
+        return true;
+    case CSVStore::NewFile::NoFreeName:
+        wxLogError("***Output filename already exists.\n%s\n", plainOutputPath);
+        return false;
+    case CSVStore::NewFile::Failed:
+        break;
+    }
+    return false;
+}
+
 // Load, rename the columns if asked, save. False when the load or the save
 // failed; a document with nothing in it is not a failure.
 bool ConvertFile()
@@ -89,7 +113,7 @@ bool ConvertFile()
     }
 
     CSVStore store;
-    store.PlanOutput(outputPath, simpleHeaders);
+    store.PlanOutput(outputPath, simpleHeaders, overwrite);
     if (!store.LoadJSONFile(inputPath, stripTags)) {
         wxLogError("Failed to load JSON file:\n%s", inputPath);
         return false;
@@ -100,7 +124,7 @@ bool ConvertFile()
     }
     if (simpleHeaders)
         store.SimplifyHeaders();
-    if (!store.SaveCSVFile(outputPath)) {
+    if (!Save(store)) {
         wxLogError("Error saving CSV file:\n%s", outputPath);
         return false;
     }
@@ -185,6 +209,7 @@ bool SettleOutputName()
         wxLogError("***Output filename already exists.\n%s\n", outputPath);
         return false;
     }
+    plainOutputPath = outputPath;
     outputPath = output.GetFullPath();
     return true;
 }

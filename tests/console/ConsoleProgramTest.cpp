@@ -3,6 +3,7 @@
 // standard error and which file appeared or changed, byte for byte.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -334,6 +335,59 @@ TEST(ConsoleNumberedNames, RefusedWhenEveryNumberIsTaken)
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(Listing(folder.Path()), before);
     EXPECT_EQ(folder.Read("data.csv"), "old");
+}
+
+// Without the overwrite switch nothing is ever replaced, also when the
+// name is taken while converting: by another program writing that file, or
+// by a second conversion onto the same name. The result then goes to the
+// next free numbered name, and the modification time kept goes there too.
+// The first conversion is stopped once its output is open, while the other
+// writer runs.
+TEST(ConsoleNumberedNames, NameTakenWhileConvertingIsKept)
+{
+    std::string big = "[";
+    for (int i = 0; i < 100000; ++i)
+        big += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"text\":\"" + std::string(40, 'x') + "\"}";
+    big += "]";
+    const time_t past = 981173106;
+    for (const bool takenBefore : {false, true}) {
+        for (const bool secondConversion : {false, true}) {
+            SCOPED_TRACE(std::string(takenBefore ? "out.csv there before, " : "") +
+                         (secondConversion ? "a second conversion" : "another program"));
+            TempFolder folder;
+            Prepare(folder, With(data, {{"big.json", big}, {"out/", ""}}));
+            SetModificationTime(folder.Path() / "big.json", past);
+            if (takenBefore)
+                folder.Write("out/out.csv", "old");
+            const std::string settled = takenBefore ? "out/out(1).csv" : "out/out.csv";
+            const std::string next = takenBefore ? "out/out(2).csv" : "out/out(1).csv";
+            ChildLimits limits;
+            limits.whileRunning = [&](int pid) {
+                ASSERT_TRUE(WaitForOpenFile(pid, folder.Path() / "out"));
+                kill(pid, SIGSTOP);
+                if (secondConversion) {
+                    const ChildRun second = RunChild(TABULOXCMD_PATH, {"data.json", "out/out.csv"}, folder.Path());
+                    EXPECT_EQ(second.exitCode, 0) << second.errors;
+                } else {
+                    folder.Write(settled, "other");
+                }
+                kill(pid, SIGCONT);
+            };
+
+            const ChildRun run = RunChild(TABULOXCMD_PATH, {"-dt", "big.json", "out/out.csv"}, folder.Path(), limits);
+
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.errors, "");
+            EXPECT_EQ(folder.Read(settled), secondConversion ? dataCsv : "other");
+            const std::string result = folder.Read(next);
+            EXPECT_TRUE(result.starts_with(bom + "\"root\",\"id\",\"text\"\n1,0,\"xx")) << result.substr(0, 40);
+            EXPECT_EQ(ModificationTime(folder.Path() / next).tv_sec, past);
+            if (takenBefore) {
+                EXPECT_EQ(folder.Read("out/out.csv"), "old");
+            }
+            EXPECT_EQ(Listing(folder.Path() / "out").size(), takenBefore ? 3u : 2u);
+        }
+    }
 }
 
 TEST(ConsoleLog, ErrorsCarryATimeStampAndTheSeverity)

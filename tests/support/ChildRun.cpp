@@ -88,6 +88,8 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
         _exit(127);
     }
 
+    if (limits.whileRunning)
+        limits.whileRunning(int(pid));
     ChildRun run;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
     int status = 0;
@@ -115,4 +117,21 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
     std::error_code ignored;
     fs::remove_all(capture, ignored);
     return run;
+}
+
+bool WaitForOpenFile(int pid, const fs::path& folder, int seconds)
+{
+    const std::string prefix = folder.string() + "/";
+    const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, error)) {
+            std::error_code gone;
+            if (fs::read_symlink(entry.path(), gone).string().starts_with(prefix))
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct ChildLimits {
     // tempFolder is set too).
     std::optional<std::vector<std::string>> environment;
     int userId = -1;  // run as this user and group when not -1 (as root)
+    // Called with the child's process id once it is started, before it is
+    // waited for.
+    std::function<void(int)> whileRunning;
 };
 
 struct ChildRun {
@@ -33,3 +37,7 @@ struct ChildRun {
 
 ChildRun RunChild(const std::string& program, const std::vector<std::string>& args,
                   const std::filesystem::path& workingFolder, const ChildLimits& limits = {});
+
+// Waits until process `pid` has a file below `folder` open (an output being
+// written); false after `seconds`.
+bool WaitForOpenFile(int pid, const std::filesystem::path& folder, int seconds = 60);
