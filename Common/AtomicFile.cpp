@@ -20,6 +20,25 @@ unsigned DefaultMode()
     return 0666u & ~unsigned(mask);
 }
 
+// `path`, or the file the symbolic link there leads to, whether that exists
+// or not.
+std::string Resolved(const std::string& path)
+{
+    std::string resolved = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        char link[PATH_MAX];
+        const ssize_t n = readlink(resolved.c_str(), link, sizeof link);
+        if (n <= 0 || size_t(n) == sizeof link)
+            break;
+        std::string next(link, size_t(n));
+        const size_t slash = resolved.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos)
+            next.insert(0, resolved, 0, slash + 1);
+        resolved = std::move(next);
+    }
+    return resolved;
+}
+
 }  // namespace
 
 std::string AtomicFile::NumberedName(const std::string& path, int n)
@@ -45,30 +64,52 @@ void AtomicFile::Discard()
         close(m_fd);
         m_fd = -1;
     }
+    if (m_into >= 0) {
+        close(m_into);
+        m_into = -1;
+    }
     if (!m_temp.empty()) {
         unlink(m_temp.c_str());
         m_temp.clear();
     }
 }
 
+// An existing file to be replaced: refused where opening it for writing
+// would be (a read-only file for anyone but root, an immutable one). A
+// file with other links or another owner is kept open, to be written into.
+bool AtomicFile::CheckReplace()
+{
+    const int fd = open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    m_mode = st.st_mode & 07777;
+    m_keepLinks = st.st_nlink > 1;
+    m_owner = st.st_uid;
+    m_group = st.st_gid;
+    if (m_keepLinks || st.st_uid != geteuid() || st.st_gid != getegid())
+        m_into = fd;
+    else
+        close(fd);
+    return true;
+}
+
 bool AtomicFile::Open(const std::string& target, bool replace)
 {
     Discard();
-    m_target = target;
+    m_target = Resolved(target);
     m_replace = replace;
+    m_mode = DefaultMode();
+    m_keepLinks = false;
     struct stat st;
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // Write through a link to its file, as opening the link would.
-        char resolved[PATH_MAX];
-        if (realpath(target.c_str(), resolved))
-            m_target = resolved;
-    }
     if (stat(m_target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return false;
-        m_mode = st.st_mode & 07777;
-    } else {
-        m_mode = DefaultMode();
+        if (replace && S_ISREG(st.st_mode) && !CheckReplace())
+            return false;
     }
     const size_t slash = m_target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : m_target.substr(0, slash + 1);
@@ -132,6 +173,37 @@ bool AtomicFile::Resize(uint64_t size)
     return m_fd >= 0 && ftruncate(m_fd, off_t(size)) == 0;
 }
 
+// Writes the finished file into the target itself. Room for it is taken
+// first, so a full disk is found before the old content changes.
+bool AtomicFile::WriteInto()
+{
+    struct stat st;
+    if (fstat(m_fd, &st) != 0)
+        return false;
+    const uint64_t size = uint64_t(st.st_size);
+    if (size && fallocate(m_into, 0, 0, off_t(size)) != 0 && errno != EOPNOTSUPP)
+        return false;
+    FileRangeSink into(m_into, 0);
+    return into.CopyFrom(m_fd, 0, size) && into.Flush() && ftruncate(m_into, off_t(size)) == 0 &&
+           close(std::exchange(m_into, -1)) == 0;
+}
+
+// Whether the finished file is written into the target rather than renamed
+// over it: to keep the target's other links, or its owner when the new file
+// cannot be given to them.
+bool AtomicFile::WritesInto()
+{
+    return m_replace && m_into >= 0 && (m_keepLinks || fchown(m_fd, m_owner, m_group) != 0);
+}
+
+bool AtomicFile::RenameOver()
+{
+    if (rename(m_temp.c_str(), m_target.c_str()) != 0)
+        return false;
+    m_temp.clear();
+    return true;
+}
+
 // Puts the named file in under `name` unless something is there (errno
 // EEXIST).
 bool AtomicFile::PutIn(const std::string& name)
@@ -170,15 +242,11 @@ bool AtomicFile::Commit(const std::string& plain)
     bool ok = Flush();
     m_out.reset();
     ok = ok && fchmod(m_fd, mode_t(m_mode)) == 0;
-    ok = ok && (!m_temp.empty() || Name());
+    const bool into = ok && WritesInto();
+    ok = ok && (into ? WriteInto() : !m_temp.empty() || Name());
     ok = close(std::exchange(m_fd, -1)) == 0 && ok;
-    if (ok && m_replace) {
-        ok = rename(m_temp.c_str(), m_target.c_str()) == 0;
-        if (ok)
-            m_temp.clear();
-    } else if (ok) {
-        ok = PutInFree(plain.empty() ? m_target : plain);
-    }
+    if (ok && !into)
+        ok = m_replace ? RenameOver() : PutInFree(plain.empty() ? m_target : plain);
     const int error = errno;
     Discard();
     errno = ok ? 0 : error;

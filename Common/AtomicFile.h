@@ -22,8 +22,11 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file; false when the folder cannot take it or
-    // the target is a folder. Without `replace`, Commit never replaces
-    // anything.
+    // the target is a folder. A symbolic link stands for the file it leads
+    // to, which is created if it does not exist, as writing through the
+    // link would. With `replace`, an existing target is refused (false)
+    // where opening it for writing would be: one the user may not write.
+    // Without, Commit never replaces anything.
     bool Open(const std::string& target, bool replace = true);
     bool Write(const char* data, size_t size) override;
     // Copies inside the kernel where the file systems allow it.
@@ -31,7 +34,9 @@ public:
     bool Flush() override;
     // Flushes, closes and puts the file in place.
     // Replacing: renamed over the target, which so never shows a partial
-    // file.
+    // file; but a target with other hard links, or owned by someone the new
+    // file cannot be given to, is written into instead, so its links and
+    // owner stay.
     // Not replacing: put in under the target's name if that is still free,
     // else under the first free numbered name ("name(n).ext", n from 1 to
     // kMaxNumber) of `plain` (the target when empty), which Target() then
@@ -51,6 +56,10 @@ public:
 private:
     void Discard();
     bool Name();
+    bool CheckReplace();
+    bool WritesInto();
+    bool WriteInto();
+    bool RenameOver();
     bool PutInFree(const std::string& plain);
     bool PutIn(const std::string& name);
 
@@ -60,5 +69,11 @@ private:
     int m_fd = -1;
     unsigned m_mode = 0;
     bool m_replace = true;
+    // Replacing an existing file: the file itself, opened for writing, when
+    // it has other links (m_keepLinks) or another owner (m_owner, m_group).
+    int m_into = -1;
+    bool m_keepLinks = false;
+    unsigned m_owner = 0;
+    unsigned m_group = 0;
     std::unique_ptr<FileRangeSink> m_out;  // the temporary file's bytes
 };

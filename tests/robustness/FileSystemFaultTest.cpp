@@ -5,10 +5,12 @@
 // for root.
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -261,6 +263,100 @@ TEST_F(FileSystemFault, OutputNameThatIsAFolderIsLeftAlone)
         EXPECT_EQ(TempFolder::Names(folder), std::set<std::string>{"inside.txt"});
         EXPECT_EQ(ReadFile(folder / "inside.txt"), "keep me");
     }
+}
+
+// Replacing an output with -o treats it as writing into it would: one the
+// user may not write is refused and kept; one with other hard links keeps
+// them, and one owned by someone else keeps its owner (the result is
+// written into it when it cannot be given to them); a dangling symbolic
+// link gets its file. An ordinary file is replaced as a whole. Runs as an
+// unprivileged user where the case needs one (root may write any file).
+TEST_F(FileSystemFault, ProtectedOutputsAreTreatedAsWritingIntoThem)
+{
+    constexpr int kNobody = 65534;
+    struct Case {
+        const char* name;
+        bool asNobody;
+        std::function<void(const fs::path& output)> make;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"read-only", true, [](const fs::path& output) {
+             EXPECT_EQ(chown(output.c_str(), kNobody, kNobody), 0);
+             EXPECT_EQ(chmod(output.c_str(), 0444), 0);
+         }, true},
+        {"hard link", false, [](const fs::path& output) { fs::create_hard_link(output, output.string() + ".link"); },
+         false},
+        {"owned by another user", false, [](const fs::path& output) {
+             EXPECT_EQ(chown(output.c_str(), kNobody, kNobody), 0);
+             EXPECT_EQ(chmod(output.c_str(), 0640), 0);
+         }, false},
+        {"owned by root, written by another user", true, [](const fs::path& output) { EXPECT_EQ(chmod(output.c_str(), 0666), 0); },
+         false},
+        {"ordinary", false, [](const fs::path&) {}, false},
+    };
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making files of other users and running as one needs root";
+    WriteFile(input, "{\"a\":1}");
+    const std::string result = "\xEF\xBB\xBF\"a\"\n1\n";
+    const std::string old = "\xEF\xBB\xBF\"old\"\n";
+    for (const fs::path& folder : {scratch.Path(), scratch.In(), scratch.Out(), scratch.Temp()})
+        chmod(folder.c_str(), 0777);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path output = scratch.Out() / "result.csv";
+        fs::remove(output.string() + ".link");
+        fs::remove(output);
+        WriteFile(output, old);
+        c.make(output);
+        struct stat before;
+        ASSERT_EQ(stat(output.c_str(), &before), 0);
+        ChildLimits limits;
+        limits.tempFolder = scratch.Temp();
+        if (c.asNobody)
+            limits.userId = kNobody;
+
+        const ChildRun run = RunChild(TABULOXCMD_PATH, {"-o", input.string(), output.string()}, scratch.Path(), limits);
+
+        struct stat after;
+        ASSERT_EQ(stat(output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty());
+        if (c.refused) {
+            EXPECT_EQ(run.exitCode, 2) << run.errors;
+            const size_t open = Position(run.errors, "Error - Failed to open file:\n" + output.string());
+            const size_t saving = Position(run.errors, "Error saving CSV file:\n" + output.string());
+            EXPECT_LT(open, saving);
+            EXPECT_EQ(ReadFile(output), old);
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.errors;
+            EXPECT_EQ(ReadFile(output), result);
+        }
+        if (before.st_nlink > 1) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(ReadFile(output.string() + ".link"), result);
+        }
+        const std::set<std::string> expected = before.st_nlink > 1 ? std::set<std::string>{"result.csv", "result.csv.link"}
+                                                                  : std::set<std::string>{"result.csv"};
+        EXPECT_EQ(TempFolder::Names(scratch.Out()), expected) << "temporary file left behind";
+    }
+}
+
+TEST_F(FileSystemFault, DanglingLinkAsOutputGetsItsFile)
+{
+    WriteFile(input, "{\"a\":1}");
+    const fs::path output = scratch.Out() / "result.csv";
+    fs::create_symlink("target.csv", output);
+
+    const ChildRun run = Convert({"-o", input.string(), output.string()});
+
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(fs::is_symlink(output));
+    EXPECT_EQ(ReadFile(scratch.Out() / "target.csv"), "\xEF\xBB\xBF\"a\"\n1\n");
+    EXPECT_EQ(TempFolder::Names(scratch.Out()), (std::set<std::string>{"result.csv", "target.csv"}));
 }
 
 }  // namespace
