@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,6 +12,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "SignalCleanup.h"
 
 namespace {
 
@@ -39,6 +43,18 @@ std::string Resolved(const std::string& path)
     return resolved;
 }
 
+// Temporary names start with a short piece of the target's name: a target
+// whose name is near the system's limit of 255 bytes still gets one.
+constexpr size_t kTempNamePiece = 32;
+
+std::string TempPattern(const std::string& folder, const std::string& name)
+{
+    size_t piece = std::min(name.size(), kTempNamePiece);
+    while (piece > 0 && piece < name.size() && (static_cast<unsigned char>(name[piece]) & 0xC0) == 0x80)
+        --piece;  // whole UTF-8 characters only
+    return folder + "." + name.substr(0, piece) + ".tabulox-";
+}
+
 }  // namespace
 
 std::string AtomicFile::NumberedName(const std::string& path, int n)
@@ -57,6 +73,19 @@ AtomicFile::~AtomicFile()
     Discard();
 }
 
+void AtomicFile::SetTemp(const std::string& name)
+{
+    m_temp = name;
+    m_tempSlot = SignalCleanup::Add(name);
+}
+
+void AtomicFile::ForgetTemp()
+{
+    SignalCleanup::Remove(m_tempSlot);
+    m_tempSlot = -1;
+    m_temp.clear();
+}
+
 void AtomicFile::Discard()
 {
     m_out.reset();
@@ -70,7 +99,7 @@ void AtomicFile::Discard()
     }
     if (!m_temp.empty()) {
         unlink(m_temp.c_str());
-        m_temp.clear();
+        ForgetTemp();
     }
 }
 
@@ -114,43 +143,53 @@ bool AtomicFile::Open(const std::string& target, bool replace)
     const size_t slash = m_target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : m_target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
-    m_pattern = (slash == std::string::npos ? std::string() : dir) + "." + name + ".tabulox-XXXXXX";
+    m_pattern = TempPattern(slash == std::string::npos ? std::string() : dir, name);
     // Unnamed until complete, where the system allows: a process that is
     // stopped or dies while writing leaves nothing behind.
     if (access("/proc/self/fd", X_OK) == 0)
         m_fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (m_fd < 0) {
-        m_temp = m_pattern;
-        m_fd = mkostemp(m_temp.data(), O_CLOEXEC);
+        MakeTemp([this](const std::string& name) {
+            m_fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return m_fd >= 0;
+        });
     }
     if (m_fd < 0) {
-        m_temp.clear();
+        Discard();
         return false;
     }
     m_out = std::make_unique<FileRangeSink>(m_fd, 0);
     return true;
 }
 
+// Gives the temporary file a fresh name beside the target, made by
+// `create` (false with errno EEXIST when the name is taken). The name is
+// known to SignalCleanup before the file is made, so a signal meanwhile
+// cannot leave it behind; names hold the process id and a count, so one
+// taken was left by an earlier process of the same id, and is passed over.
+template <typename Create>
+bool AtomicFile::MakeTemp(Create&& create)
+{
+    static std::atomic<unsigned> count{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        SetTemp(m_pattern + std::to_string(getpid()) + "-" + std::to_string(count++));
+        if (create(m_temp))
+            return true;
+        const int error = errno;
+        ForgetTemp();
+        if (error != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 // Links the unnamed file under a temporary name beside the target.
 bool AtomicFile::Name()
 {
     const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        // A fresh name, made free again for the link.
-        std::string temp = m_pattern;
-        const int placeholder = mkostemp(temp.data(), O_CLOEXEC);
-        if (placeholder < 0)
-            return false;
-        close(placeholder);
-        unlink(temp.c_str());
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            m_temp = temp;
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+    return MakeTemp([&self](const std::string& name) {
+        return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    });
 }
 
 bool AtomicFile::Write(const char* data, size_t size)
@@ -200,7 +239,7 @@ bool AtomicFile::RenameOver()
 {
     if (rename(m_temp.c_str(), m_target.c_str()) != 0)
         return false;
-    m_temp.clear();
+    ForgetTemp();
     return true;
 }
 
@@ -217,7 +256,7 @@ bool AtomicFile::PutIn(const std::string& name)
             return false;
         unlink(m_temp.c_str());
     }
-    m_temp.clear();
+    ForgetTemp();
     return true;
 }
 

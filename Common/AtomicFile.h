@@ -1,7 +1,8 @@
 // AtomicFile: writes a file through a temporary file in the same folder and
 // puts it in place only when everything was written, so the target is either
 // untouched or complete. The temporary file has no name until it is complete
-// (where the system allows that), and is removed on any failure.
+// (where the system allows that), and is removed on any failure, and when
+// SIGINT, SIGTERM or SIGHUP ends the program (see SignalCleanup).
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,10 @@ public:
     // Cuts or extends the temporary file to `size` bytes.
     bool Resize(uint64_t size);
 
+    // Whether the temporary file has a name already (the system keeps no
+    // unnamed files here): such a file is best created as late as possible.
+    bool Named() const { return !m_temp.empty(); }
+
     // The name "%s(%i)" makes of `path`: `n` after the file's name, before
     // its extension.
     static std::string NumberedName(const std::string& path, int n);
@@ -56,6 +61,10 @@ public:
 private:
     void Discard();
     bool Name();
+    template <typename Create>
+    bool MakeTemp(Create&& create);
+    void SetTemp(const std::string& name);
+    void ForgetTemp();
     bool CheckReplace();
     bool WritesInto();
     bool WriteInto();
@@ -64,8 +73,9 @@ private:
     bool PutIn(const std::string& name);
 
     std::string m_target;
-    std::string m_pattern;  // of temporary names
+    std::string m_pattern;  // the start of temporary names
     std::string m_temp;     // the temporary file's name, once it has one
+    int m_tempSlot = -1;    // its place with SignalCleanup
     int m_fd = -1;
     unsigned m_mode = 0;
     bool m_replace = true;

@@ -273,7 +273,9 @@ bool CSVStore::WriteCSV(ByteSink& sink)
 void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders, bool replace)
 {
     auto file = std::make_unique<AtomicFile>();
-    if (!file->Open(NativePath(fileName), replace))
+    // A temporary file that cannot be kept unnamed is made only when saving:
+    // it would be left behind should the program be killed.
+    if (!file->Open(NativePath(fileName), replace) || file->Named())
         return;  // saving says why
     m_planned = std::move(file);
     m_plannedName = fileName;

@@ -8,6 +8,8 @@
 
 #include <langinfo.h>
 
+#include "SignalCleanup.h"
+
 namespace {
 
 constexpr const char* kUtf8CharacterType = "C.UTF-8";
@@ -53,4 +55,5 @@ void ProcessSetup::Prepare()
 {
     std::signal(SIGXFSZ, SIG_IGN);
     UseUtf8FileNames();
+    SignalCleanup::Install();
 }

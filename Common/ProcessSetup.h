@@ -11,6 +11,8 @@ public:
     //   environment's character type is not UTF-8 (no locale at all under
     //   cron or in a container, LC_ALL=C), C.UTF-8 is used for it, and the
     //   user's other locale categories stay as they were.
+    // - Temporary files with a name are removed when SIGINT, SIGTERM or
+    //   SIGHUP ends the program (see SignalCleanup).
     static void Prepare();
 
     // The second part alone (tests).

@@ -4,12 +4,15 @@
 // permission bits stop nothing, so every fault here is one that also holds
 // for root.
 
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -357,6 +360,110 @@ TEST_F(FileSystemFault, DanglingLinkAsOutputGetsItsFile)
     EXPECT_TRUE(fs::is_symlink(output));
     EXPECT_EQ(ReadFile(scratch.Out() / "target.csv"), "\xEF\xBB\xBF\"a\"\n1\n");
     EXPECT_EQ(TempFolder::Names(scratch.Out()), (std::set<std::string>{"result.csv", "target.csv"}));
+}
+
+// Runs the program where the system offers no unnamed temporary files, as
+// on FUSE and network file systems: in a mount namespace of its own whose
+// /proc is an empty file system (the program links an unnamed file into
+// place through /proc/self/fd). Empty when that cannot be set up here.
+std::vector<std::string> WithoutUnnamedFiles(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\"", TABULOXCMD_PATH});
+    return args;
+}
+
+bool CanRunWithoutUnnamedFiles(const fs::path& folder)
+{
+    const ChildRun probe = RunChild("/usr/bin/unshare", WithoutUnnamedFiles({"-h"}), folder);
+    return probe.exited && probe.exitCode == 0;
+}
+
+// Whether process `pid` still runs (a zombie has ended).
+bool Running(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Without unnamed temporary files the output's temporary file has a name
+// while it is written: SIGTERM (or SIGINT, SIGHUP) then still leaves
+// nothing behind, the old output intact, and the program ends by the signal.
+TEST_F(FileSystemFault, KilledWhileWritingANamedTemporaryFileLeavesNothing)
+{
+    if (!CanRunWithoutUnnamedFiles(scratch.Path()))
+        GTEST_SKIP() << "cannot run the program in a mount namespace without /proc here";
+    std::string document = "[";
+    for (int i = 0; i < 400000; ++i)
+        document += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"t\":\"" + std::string(100, 'x') + "\"}";
+    WriteFile(input, document + "]");
+    const fs::path output = scratch.Out() / "result.csv";
+    const std::string old = "\xEF\xBB\xBF\"old\"\n";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const bool overwrite : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (overwrite ? ", replacing" : ""));
+            fs::remove(output);
+            if (overwrite)
+                WriteFile(output, old);
+            std::vector<std::string> args = {input.string(), output.string()};
+            if (overwrite)
+                args.insert(args.begin(), "-o");
+            bool seen = false;
+            ChildLimits limits;
+            limits.tempFolder = scratch.Temp();
+            limits.whileRunning = [&](int pid) {
+                while (!seen && Running(pid)) {
+                    for (const std::string& name : TempFolder::Names(scratch.Out()))
+                        seen = seen || name[0] == '.';
+                }
+                kill(pid, signal);
+            };
+
+            const ChildRun run = RunChild("/usr/bin/unshare", WithoutUnnamedFiles(args), scratch.Path(), limits);
+
+            ASSERT_TRUE(seen) << "ended before its temporary file was seen: " << run.errors;
+            EXPECT_FALSE(run.exited) << run.errors;
+            EXPECT_EQ(run.signal, signal);
+            EXPECT_EQ(TempFolder::Names(scratch.Out()), overwrite ? std::set<std::string>{"result.csv"}
+                                                                 : std::set<std::string>{});
+            if (overwrite) {
+                EXPECT_EQ(ReadFile(output), old);
+            }
+            EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty());
+        }
+    }
+}
+
+// An output name near the system's limit of 255 bytes: the temporary file
+// beside it gets a shorter name, with unnamed temporary files or without.
+TEST_F(FileSystemFault, OutputNameOfTwoHundredFiftyBytesConverts)
+{
+    WriteFile(input, "{\"a\":1}");
+    const std::string name = std::string(248, 'n') + "\xC3\xA9.csv";  // 250 bytes, a character across byte 32
+    const fs::path output = scratch.Out() / name;
+    const bool namespaces = CanRunWithoutUnnamedFiles(scratch.Path());
+    for (const bool unnamedFiles : {true, false}) {
+        if (!unnamedFiles && !namespaces)
+            continue;
+        for (const bool overwrite : {false, true}) {
+            SCOPED_TRACE(std::string(unnamedFiles ? "" : "without unnamed files") + (overwrite ? ", replacing" : ""));
+            std::vector<std::string> args = {input.string(), output.string()};
+            if (overwrite)
+                args.insert(args.begin(), "-o");
+            ChildLimits limits;
+            limits.tempFolder = scratch.Temp();
+            const ChildRun run = unnamedFiles ? RunChild(TABULOXCMD_PATH, args, scratch.Path(), limits)
+                                              : RunChild("/usr/bin/unshare", WithoutUnnamedFiles(args),
+                                                         scratch.Path(), limits);
+
+            EXPECT_EQ(run.exitCode, 0) << run.errors;
+            EXPECT_EQ(ReadFile(output), "\xEF\xBB\xBF\"a\"\n1\n");
+            EXPECT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{name});
+            fs::remove(output);
+        }
+    }
 }
 
 }  // namespace
