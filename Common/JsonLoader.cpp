@@ -16,6 +16,7 @@
 
 #include "CSVStore.h"
 #include "HeapTuning.h"
+#include "JsonLines.h"
 #include "JsonReader.h"
 #include "MappedFile.h"
 #include "PartSchedule.h"
@@ -85,7 +86,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
     if (*start == '[') {
         if (!StreamArray(reader, flattener, Flattener::kRootPath, top))
             return Fail(reader);
-        return reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
+        return JsonLines::Follow(reader, *start) ? Result::Lines : Result::Ok;
     }
     if (m_size - size_t(start - m_data) > s_onePassInput && !checkFirst && s_onePass) {
         const Result result = LoadLargeObject(reader, flattener, top);
@@ -97,7 +98,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
         std::vector<Member> members = ScanMembers(reader, flattener, Flattener::kRootPath);
         if (reader.HasErrors())
             return Fail(reader);
-        if (reader.SkipToDocumentStart())
+        if (JsonLines::Follow(reader, *start))
             return Result::Lines;
         flattener.Extend(top);
         VisitMembers(members, flattener, top);
@@ -107,7 +108,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
     const char* end = reader.Cursor();
     if (reader.HasErrors())
         return Fail(reader);
-    if (reader.SkipToDocumentStart())
+    if (JsonLines::Follow(reader, *start))
         return Result::Lines;
     Visit(start, end, flattener, Flattener::kRootPath, top);
     return Result::Ok;
@@ -116,8 +117,9 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
 JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
 {
     JsonReader reader(m_data, m_data + m_size);
+    reader.SkipToDocumentStart();  // the first value, where Load found it
     Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);
-    Flatten(reader, [](JsonReader& r) { return !r.Stopped() && r.SkipToDocumentStart(); }, false, flattener, lines);
+    Flatten(reader, JsonLines::Next, false, flattener, lines);
     flattener.EndArray(lines);
     return Report(reader) ? Result::Ok : Result::Failed;
 }
@@ -531,7 +533,7 @@ JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& fl
     }
     if (reader.HasErrors())
         return Result::Again;
-    if (reader.SkipToDocumentStart())
+    if (JsonLines::Follow(reader, '{'))
         return Result::Lines;
     if (!streaming) {
         flattener.Extend(top);

@@ -35,11 +35,18 @@ public:
     JsonReader(const char* begin, const char* end);
 
     const char* Begin() const { return m_begin; }
+    const char* End() const { return m_end; }
     const char* Cursor() const { return m_p; }
     void SetCursor(const char* p) { m_p = p; }
 
     // Moves to the next '{' or '[' at or after the cursor; false when none.
     bool SkipToDocumentStart();
+    // Moves past blanks and comments; false at the end of the input.
+    bool SkipToValue()
+    {
+        SkipBlanks();
+        return !AtEnd();
+    }
 
     // Parses one value at the cursor (after blanks and comments). With a
     // document the value's nodes are appended to it; without, the value is
