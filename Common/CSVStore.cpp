@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <unordered_set>
 #include <utility>
 
@@ -117,9 +118,25 @@ bool CSVStore::AppendPart(CSVStore& part, uint64_t elementsBefore, std::string_v
     return true;
 }
 
+void CSVStore::OutOfMemory(const wxString& name)
+{
+    // What the load built is given back first, so the message can be made.
+    try {
+        Clear();
+    } catch (const std::bad_alloc&) {
+    }
+    wxLogError("Not enough memory to convert:\n%s", name);
+}
+
 bool CSVStore::LoadJSONFile(const wxString& fileName, bool stripTags)
 {
-    const bool loaded = ReadJSONFile(fileName, stripTags);
+    bool loaded = false;
+    try {
+        m_source = fileName;
+        loaded = ReadJSONFile(fileName, stripTags);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(fileName);
+    }
     // A planned output is of use only with rows to save.
     if (!loaded || !m_hasData)
         DropPlan();
@@ -137,6 +154,9 @@ bool CSVStore::ReadJSONFile(const wxString& fileName, bool stripTags)
     switch (file.Open(NativePath(fileName))) {
     case MappedFile::Status::Ok:
         break;
+    case MappedFile::Status::NoMemory:
+        wxLogError("Not enough memory to convert:\n%s", fileName);
+        return false;
     case MappedFile::Status::MapFailed:
         wxLogError("JSON file input stream error!");
         wxLogError("Error Reading JSON File:\n%s", fileName);
@@ -159,7 +179,15 @@ bool CSVStore::ReadJSONFile(const wxString& fileName, bool stripTags)
 bool CSVStore::LoadJSONText(std::string_view text, bool stripTags, const wxString& name)
 {
     Clear();
-    if (!LoadBuffer(text.data(), text.size(), stripTags, nullptr)) {
+    bool loaded = false;
+    try {
+        m_source = name;
+        loaded = LoadBuffer(text.data(), text.size(), stripTags, nullptr);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(name);
+        return false;
+    }
+    if (!loaded) {
         Clear();
         wxLogError("Error Reading JSON File:\n%s", name);
         return false;
@@ -329,6 +357,17 @@ CSVStore::NewFile CSVStore::SaveNewCSVFile(wxString& fileName, const wxString& p
 }
 
 CSVStore::NewFile CSVStore::Save(wxString& fileName, bool replace, const wxString& plainName)
+{
+    try {
+        return Write(fileName, replace, plainName);
+    } catch (const std::bad_alloc&) {
+        // The temporary file is gone with the writer; the table stays.
+        wxLogError("Not enough memory to convert:\n%s", m_source);
+        return NewFile::Failed;
+    }
+}
+
+CSVStore::NewFile CSVStore::Write(wxString& fileName, bool replace, const wxString& plainName)
 {
     if (!m_hasData)
         return NewFile::Failed;

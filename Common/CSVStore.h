@@ -34,7 +34,9 @@ public:
 
     // Clears the store, then loads and flattens the file. True when the
     // document was read and flattened (m_hasData tells whether anything is
-    // there to save); false after the cause was logged.
+    // there to save); false after the cause was logged, also when memory
+    // ran out ("Not enough memory to convert:" and the file's name). Saving
+    // reports running out of memory the same way.
     bool LoadJSONFile(const wxString& fileName, bool stripTags);
 
     // Same on a document held in memory; `name` is used in messages.
@@ -106,6 +108,8 @@ private:
     void DropPlan();
     std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName, bool replace);
     NewFile Save(wxString& fileName, bool replace, const wxString& plainName = wxString());
+    NewFile Write(wxString& fileName, bool replace, const wxString& plainName);
+    void OutOfMemory(const wxString& name);
     bool WriteHeaderInPlace(AtomicFile& file);
 
     std::vector<std::string> m_headers;
@@ -117,4 +121,5 @@ private:
     wxString m_plannedName;
     bool m_plannedSimple = false;
     bool m_plannedReplace = true;
+    wxString m_source;  // the file loaded last, for messages
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "JsonReader.h"
 #include "MappedFile.h"
 #include "PartSchedule.h"
+#include "WorkerThread.h"
 
 namespace {
 // Values larger than this are walked piece by piece instead of being built.
@@ -339,6 +341,25 @@ void JsonLoader::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& 
         m_file->Release(begin, part.reader->Cursor());
 }
 
+namespace {
+// Stops the thread reading parts and waits for it, at the latest when the
+// parts are about to go.
+struct WorkerStop {
+    PartSchedule& schedule;
+    std::atomic<bool>& cancel;
+    std::thread& worker;
+    void Now() const
+    {
+        if (!worker.joinable())
+            return;
+        schedule.Stop();
+        cancel = true;
+        worker.join();
+    }
+    ~WorkerStop() { Now(); }
+};
+}  // namespace
+
 // Flattens the elements `next` walks to, as elements of `array`. A long
 // top-level sequence is cut into parts; this thread reads up to the first
 // cut while a second one reads the parts after it, each into a table of its
@@ -372,11 +393,20 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
         longest = std::max(longest, std::min(size_t(cuts[i + 1] - cuts[i]) + kPartMargin, kPartCopyMost));
     Sequence sequence{cuts, next, inArray, flattener.StripTags(), member, columns, longest};
     PartSchedule schedule(cuts.size(), parts.size());
-    std::thread worker([&] {
-        TextBuffer buffer;
-        for (size_t i; (i = schedule.Claim()) != PartSchedule::kNone; schedule.Done(i))
-            ReadPart(*parts[i % parts.size()], i, sequence, buffer);
+    // Out of memory on the second thread ends the load on this one.
+    std::exception_ptr workerFailure;
+    std::thread worker = WorkerThread::Start([&] {
+        try {
+            TextBuffer buffer;
+            for (size_t i; (i = schedule.Claim()) != PartSchedule::kNone; schedule.Done(i))
+                ReadPart(*parts[i % parts.size()], i, sequence, buffer);
+        } catch (...) {
+            workerFailure = std::current_exception();
+            schedule.Stop();
+        }
     });
+    // Should this thread throw, the second one is stopped before the parts go.
+    const WorkerStop stop{schedule, sequence.cancel, worker};
     TextBuffer buffer;
     auto read = [&](size_t i) { ReadPart(*parts[i % parts.size()], i, sequence, buffer); };
     const char* begin = reader.Cursor();
@@ -395,9 +425,9 @@ void JsonLoader::Flatten(JsonReader& reader, const ElementStream::Next& next, bo
             reader.LeaveArray();  // the part came to the array's end
         ++s_joins;
     }
-    schedule.Stop();
-    sequence.cancel = true;
-    worker.join();
+    stop.Now();
+    if (workerFailure)
+        std::rethrow_exception(workerFailure);
     if (!last.reached && !last.passed)
         return;  // the sequence ended
     // Read on from the element at the cursor.

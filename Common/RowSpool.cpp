@@ -107,14 +107,14 @@ void RowSpool::Clear()
     m_fileBytes = 0;
     m_used = 0;
     m_memoryLimit = m_givenLimit;  // the next table may spill again
-    if (m_capacity > m_memoryLimit * 2) {  // a huge line made it grow
-        m_data.reset();
-        m_capacity = 0;
-        Grow(m_memoryLimit + (64 << 10));
-    }
     m_runs.clear();
     m_lineEnds.clear();
     m_rows = 0;
+    if (m_capacity > m_memoryLimit * 2) {  // a huge line made it grow
+        m_data.reset();
+        m_capacity = 0;
+        Grow(m_memoryLimit + (64 << 10));  // should that fail, the next line grows it
+    }
 }
 
 bool RowSpool::Spill()

@@ -1,6 +1,7 @@
 #include "BatchConverter.h"
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -117,8 +118,26 @@ bool BatchConverter::Save(wxString& outputPath, const Placing& placing)
     return false;
 }
 
+// The store reports running out of memory while it loads or saves; here
+// the rest (the simple headers, the names) is, and the batch goes on.
 bool BatchConverter::ConvertFile(const wxString& inputPath, const wxString& outputFolder,
                                  const BatchOptions& options)
+{
+    bool loaded = false;
+    try {
+        return Convert(inputPath, outputFolder, options, loaded);
+    } catch (const std::bad_alloc&) {
+        wxLogError("Not enough memory to convert:\n%s", inputPath);
+        if (loaded)
+            wxLogError("Error saving CSV file:\n%s", OutputFileFor(inputPath, outputFolder).GetFullPath());
+        else
+            wxLogError("Failed to load JSON file:\n%s", inputPath);
+        return false;
+    }
+}
+
+bool BatchConverter::Convert(const wxString& inputPath, const wxString& outputFolder,
+                             const BatchOptions& options, bool& loaded)
 {
     wxFileName output = OutputFileFor(inputPath, outputFolder);
     std::optional<fs::file_time_type> modified;
@@ -135,6 +154,7 @@ bool BatchConverter::ConvertFile(const wxString& inputPath, const wxString& outp
         wxLogError("Failed to load JSON file:\n%s", inputPath);
         return false;
     }
+    loaded = true;
     if (!m_store.m_hasData) {
         wxLogError("No JSON contents to save:\n%s", inputPath);
         return false;

@@ -32,6 +32,8 @@ public:
 private:
     bool ConvertFile(const wxString& inputPath, const wxString& outputFolder,
                      const BatchOptions& options);
+    bool Convert(const wxString& inputPath, const wxString& outputFolder, const BatchOptions& options,
+                 bool& loaded);
     // How the file is saved: over an existing output (the user said so),
     // or replacing nothing, numbered after `plain` if need be.
     struct Placing {

@@ -5,6 +5,7 @@
 // "HH:MM:SS: Error: text". The usage text comes from the command-line parser.
 
 #include <cstdio>
+#include <new>
 
 #include <wx/cmdline.h>
 #include <wx/datetime.h>
@@ -102,7 +103,7 @@ bool Save(CSVStore& store)
 
 // Load, rename the columns if asked, save. False when the load or the save
 // failed; a document with nothing in it is not a failure.
-bool ConvertFile()
+bool Convert(bool& loaded)
 {
     // Taken before saving: with the overwrite switch the output may be the
     // input file itself.
@@ -118,6 +119,7 @@ bool ConvertFile()
         wxLogError("Failed to load JSON file:\n%s", inputPath);
         return false;
     }
+    loaded = true;
     if (!store.m_hasData) {
         wxLogError("No JSON contents to save:\n%s", inputPath);
         return true;
@@ -131,6 +133,23 @@ bool ConvertFile()
     if (keepDateTime && inputModified.IsValid() && wxFileName::FileExists(outputPath))
         SetModificationTime(inputModified);
     return true;
+}
+
+// The store reports running out of memory while it loads or saves; here
+// the rest (the store itself, the simple headers) is.
+bool ConvertFile()
+{
+    bool loaded = false;
+    try {
+        return Convert(loaded);
+    } catch (const std::bad_alloc&) {
+        wxLogError("Not enough memory to convert:\n%s", inputPath);
+        if (loaded)
+            wxLogError("Error saving CSV file:\n%s", outputPath);
+        else
+            wxLogError("Failed to load JSON file:\n%s", inputPath);
+        return false;
+    }
 }
 
 // The parameter as an absolute name. One that ends in a separator, "." or

@@ -362,6 +362,44 @@ TEST_F(FileSystemFault, DanglingLinkAsOutputGetsItsFile)
     EXPECT_EQ(TempFolder::Names(scratch.Out()), (std::set<std::string>{"result.csv", "target.csv"}));
 }
 
+// Under a memory limit (ulimit -v) too small for the input, running out of
+// memory is an error like any other: the message, exit 2, no crash and no
+// core, nothing left behind, the old output intact. The smaller limit does
+// not even let the input be mapped.
+TEST_F(FileSystemFault, MemoryLimitIsReportedAsAnError)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own memory does not fit under a limit";
+#endif
+    std::string document = "[";
+    for (int i = 0; i < 550000; ++i)
+        document += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"v\":\"" + std::string(60, 'x') +
+                    "\",\"k\":[" + std::to_string(i) + ",1]}";
+    WriteFile(input, document + "]");
+    ASSERT_GT(fs::file_size(input), 50u << 20);
+    const fs::path output = scratch.Out() / "result.csv";
+    const std::string old = "\xEF\xBB\xBF\"old\"\n";
+    for (const long long megabytes : {40, 80}) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        WriteFile(output, old);
+        ChildLimits limits;
+        limits.tempFolder = scratch.Temp();
+        limits.addressSpaceLimit = megabytes << 20;
+
+        const ChildRun run = RunChild(TABULOXCMD_PATH, {"-o", input.string(), output.string()}, scratch.Path(), limits);
+
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.errors;
+        EXPECT_EQ(run.exitCode, 2) << run.errors;
+        const size_t memory = Position(run.errors, "Not enough memory to convert:\n" + input.string() + "\n");
+        const size_t load = Position(run.errors, "Failed to load JSON file:\n" + input.string());
+        EXPECT_LT(memory, load);
+        EXPECT_EQ(run.errors.find("input stream error"), std::string::npos) << run.errors;
+        EXPECT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
+        EXPECT_EQ(ReadFile(output), old);
+        EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty());
+    }
+}
+
 // Runs the program where the system offers no unnamed temporary files, as
 // on FUSE and network file systems: in a mount namespace of its own whose
 // /proc is an empty file system (the program links an unnamed file into

@@ -82,6 +82,10 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
             const rlimit limit{rlim_t(limits.fileSizeLimit), rlim_t(limits.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (limits.addressSpaceLimit > 0) {
+            const rlimit limit{rlim_t(limits.addressSpaceLimit), rlim_t(limits.addressSpaceLimit)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         if (limits.userId != -1 && (setgroups(0, nullptr) != 0 || setgid(gid_t(limits.userId)) != 0 || setuid(uid_t(limits.userId)) != 0))
             _exit(127);
         execve(program.c_str(), argv.data(), envp.data());

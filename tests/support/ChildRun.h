@@ -15,6 +15,7 @@ struct ChildLimits {
     // for the child. Set, the child gets the signal's default action, as
     // a user's shell starts it (ulimit -f).
     bool fileSizeSignal = false;
+    long long addressSpaceLimit = 0;  // RLIMIT_AS in bytes (ulimit -v); 0 for none
     std::filesystem::path tempFolder;  // TMPDIR for the child, when set
     // The child's whole environment, when set (then without TMPDIR unless
     // tempFolder is set too).
