@@ -69,32 +69,34 @@ bool ElementStream::Fill(Batch& batch)
 
 void ElementStream::Work()
 {
-    for (bool more = true; more;) {
-        Batch* batch;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_free.empty(); });
-            batch = m_free.back();
-            m_free.pop_back();
-        }
-        try {
+    try {
+        for (bool more = true; more;) {
+            Batch* batch;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_free.empty(); });
+                batch = m_free.back();
+                m_free.pop_back();
+            }
             more = Fill(*batch) && !m_stop;
-        } catch (...) {
-            // Out of memory here ends the load on the caller's thread.
-            batch->roots.clear();
-            more = false;
-            m_workerFailure = std::current_exception();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (batch->roots.empty())
+                    m_free.push_back(batch);
+                else
+                    m_ready.push_back(batch);
+                m_workerDone = !more;
+            }
+            m_changed.notify_all();
         }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (batch->roots.empty())
-                m_free.push_back(batch);
-            else
-                m_ready.push_back(batch);
-            m_workerDone = !more;
-        }
-        m_changed.notify_all();
+    } catch (...) {
+        // Out of memory here ends the load on the caller's thread, once the
+        // batches before are handed out.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_workerFailure = std::current_exception();
+        m_workerDone = true;
     }
+    m_changed.notify_all();
 }
 
 ElementStream::Batch* ElementStream::Take()

@@ -7,19 +7,18 @@
 // The test program replaces the global operator new; the engine's own code
 // is the one the programs use.
 #include <gtest/gtest.h>
-#include <wx/init.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CSVStore.h"
-#include "JsonLoader.h"
-#include "LogCapture.h"
-#include "TempFolder.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -81,22 +80,6 @@ struct Armed {
     ~Armed() { g_countdown = -1; }
 };
 
-struct Limits {
-    Limits(size_t cutInput, size_t partInput)
-        : savedCut(JsonLoader::s_cutInput), savedPart(JsonLoader::s_partInput)
-    {
-        JsonLoader::s_cutInput = cutInput;
-        JsonLoader::s_partInput = partInput;
-    }
-    ~Limits()
-    {
-        JsonLoader::s_cutInput = savedCut;
-        JsonLoader::s_partInput = savedPart;
-    }
-    size_t savedCut;
-    size_t savedPart;
-};
-
 // Records with long member names, so reading them allocates on every
 // thread that reads. Of one shape, a long array of them is read in parts on
 // both threads; of `shapes` shapes in turn, it is parsed by the second
@@ -137,7 +120,7 @@ TEST(OutOfMemory, EveryFailedAllocationIsReportedAndLeavesNothingBehind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Limits limits(c.cutInput, 700);
+        const PartSizes sizes(c.cutInput, 700);
         TempFolder folder;
         const wxString input = folder.File("in.json");
         const wxString output = folder.File("out.csv");
@@ -179,12 +162,3 @@ TEST(OutOfMemory, EveryFailedAllocationIsReportedAndLeavesNothingBehind)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    wxInitializer wx;
-    if (!wx.IsOk())
-        return 2;
-    return RUN_ALL_TESTS();
-}

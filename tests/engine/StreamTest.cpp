@@ -137,24 +137,6 @@ TEST(RecordShape, BlanksBetweenTokens)
     EXPECT_EQ(c.csv, "\"/\",\"/[]/a\",\"/[]/b\"\n1,1,\"x\"\n2,2,\"y\"\n3,3,\"z\"\n4,4,\"w\"\n5,5,\"v\"\n6,6,\"u\"\n");
 }
 
-// Converts with the sequence cut into parts of about `partInput` bytes, or
-// with no cuts.
-struct Parts {
-    Parts(size_t cutInput, size_t partInput)
-        : savedCut(JsonLoader::s_cutInput), savedPart(JsonLoader::s_partInput)
-    {
-        JsonLoader::s_cutInput = cutInput;
-        JsonLoader::s_partInput = partInput;
-    }
-    ~Parts()
-    {
-        JsonLoader::s_cutInput = savedCut;
-        JsonLoader::s_partInput = savedPart;
-    }
-    size_t savedCut;
-    size_t savedPart;
-};
-
 void ExpectSame(const Conversion& parts, const Conversion& inOrder)
 {
     EXPECT_EQ(parts.loaded, inOrder.loaded);
@@ -174,11 +156,11 @@ void ExpectSameAsInOrder(const std::string& json, size_t joins, bool strip = fal
     Conversion inOrder;
     Conversion fileInOrder;
     {
-        Parts off(SIZE_MAX, 1);
+        const PartSizes off(SIZE_MAX, 1);
         inOrder = Convert(json, false, strip);
         fileInOrder = ConvertFile(path, false, strip);
     }
-    Parts on(0, partInput);
+    const PartSizes on(0, partInput);
     size_t before = JsonLoader::s_joins;
     ExpectSame(Convert(json, false, strip), inOrder);
     EXPECT_GE(JsonLoader::s_joins - before, joins);
