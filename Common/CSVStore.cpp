@@ -1,6 +1,8 @@
 #include "CSVStore.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <unordered_set>
 #include <utility>
 
@@ -87,9 +89,25 @@ void CSVStore::AddHeader(std::string_view name)
     m_table.ColumnOf(name);
 }
 
+void CSVStore::OutOfMemory(const wxString& name)
+{
+    // What the load built is given back first, so the message can be made.
+    try {
+        Clear();
+    } catch (const std::bad_alloc&) {
+    }
+    wxLogError("Not enough memory to convert:\n%s", name);
+}
+
 bool CSVStore::LoadJSONFile(const wxString& fileName, bool stripTags)
 {
-    const bool loaded = ReadJSONFile(fileName, stripTags);
+    bool loaded = false;
+    try {
+        m_source = fileName;
+        loaded = ReadJSONFile(fileName, stripTags);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(fileName);
+    }
     // A planned output is of use only with rows to save.
     if (!loaded || !m_hasData)
         DropPlan();
@@ -110,8 +128,14 @@ bool CSVStore::ReadJSONFile(const wxString& fileName, bool stripTags)
 bool CSVStore::LoadJSONStream(int fd, bool stripTags, const wxString& name)
 {
     Clear();
-    InputFile input;
-    const bool loaded = Opened(input.OpenStream(fd, m_progress), name) && ReadInput(input, name, stripTags);
+    bool loaded = false;
+    try {
+        m_source = name;
+        InputFile input;
+        loaded = Opened(input.OpenStream(fd, m_progress), name) && ReadInput(input, name, stripTags);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(name);
+    }
     if (!loaded || !m_hasData)
         DropPlan();
     return loaded;
@@ -133,6 +157,9 @@ bool CSVStore::Opened(InputFile::Status status, const wxString& fileName)
         return false;
     case InputFile::Status::NoRoom:
         wxLogError("Error - No room for a temporary copy of the input:\n%s", fileName);
+        return false;
+    case InputFile::Status::NoMemory:
+        wxLogError("Not enough memory to convert:\n%s", fileName);
         return false;
     default:
         ksFileCommon::OpenFailedMessage(fileName);
@@ -157,7 +184,15 @@ bool CSVStore::ReadInput(InputFile& input, const wxString& fileName, bool stripT
 bool CSVStore::LoadJSONText(std::string_view text, bool stripTags, const wxString& name)
 {
     Clear();
-    if (!LoadBuffer(text.data(), text.size(), stripTags, nullptr)) {
+    bool loaded = false;
+    try {
+        m_source = name;
+        loaded = LoadBuffer(text.data(), text.size(), stripTags, nullptr);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(name);
+        return false;
+    }
+    if (!loaded) {
         Clear();
         wxLogError("Error Reading JSON File:\n%s", name);
         return false;
@@ -277,16 +312,19 @@ bool CSVStore::WriteCanonical(ByteSink& sink)
     return true;
 }
 
-void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders)
+void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders, bool replace)
 {
     if (!m_options.planOutput || !m_dialect.IsDefault())
         return;  // another dialect: every byte goes through it when saved
     auto file = std::make_unique<AtomicFile>();
-    if (!file->Open(NativePath(fileName)))
+    // A temporary file that cannot be kept unnamed is made only when saving:
+    // it would be left behind should the program be killed.
+    if (!file->Open(NativePath(fileName), replace) || file->Named())
         return;  // saving says why
     m_planned = std::move(file);
     m_plannedName = fileName;
     m_plannedSimple = simpleHeaders;
+    m_plannedReplace = replace;
     m_table.Rows().SpillTo(m_planned->Fd(), [this] {
         return uint64_t(HeaderLine(m_plannedSimple ? SimpleNames(m_table.Headers()) : m_table.Headers()).size());
     });
@@ -300,12 +338,13 @@ void CSVStore::DropPlan()
 
 // The planned file, when the rows went into it and the header line fits
 // its room; null otherwise. Either way the plan is used up.
-std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName)
+std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName, bool replace)
 {
     std::unique_ptr<AtomicFile> planned = std::move(m_planned);
     DropPlan();
     const RowSpool& rows = m_table.Rows();
-    if (!planned || fileName != m_plannedName || !m_dialect.IsDefault() || !rows.InTarget() ||
+    if (!planned || fileName != m_plannedName || replace != m_plannedReplace || !m_dialect.IsDefault() ||
+        !rows.InTarget() ||
         HeaderLine(m_table.Headers()).size() != rows.FileStart() || rows.NarrowestRun() < m_table.MaxColumns())
         return nullptr;
     return planned;
@@ -326,23 +365,50 @@ bool CSVStore::WriteHeaderInPlace(AtomicFile& file)
 
 bool CSVStore::SaveCSVFile(const wxString& fileName)
 {
+    wxString name = fileName;
+    return Save(name, true) == NewFile::Saved;
+}
+
+CSVStore::NewFile CSVStore::SaveNewCSVFile(wxString& fileName, const wxString& plainName)
+{
+    return Save(fileName, false, plainName);
+}
+
+CSVStore::NewFile CSVStore::Save(wxString& fileName, bool replace, const wxString& plainName)
+{
+    try {
+        return Write(fileName, replace, plainName);
+    } catch (const std::bad_alloc&) {
+        // The temporary file is gone with the writer; the table stays.
+        wxLogError("Not enough memory to convert:\n%s", m_source);
+        return NewFile::Failed;
+    }
+}
+
+CSVStore::NewFile CSVStore::Write(wxString& fileName, bool replace, const wxString& plainName)
+{
     if (!m_hasData)
-        return false;
-    std::unique_ptr<AtomicFile> file = TakePlan(fileName);
+        return NewFile::Failed;
+    std::unique_ptr<AtomicFile> file = TakePlan(fileName, replace);
     const bool inPlace = file != nullptr;
     if (!inPlace) {
         file = std::make_unique<AtomicFile>();
-        if (!file->Open(NativePath(fileName))) {
+        if (!file->Open(NativePath(fileName), replace)) {
             ksFileCommon::OpenFailedMessage(fileName);
-            return false;
+            return NewFile::Failed;
         }
     }
     m_counters.plannedSaves += inPlace;
-    if (!(inPlace ? WriteHeaderInPlace(*file) : WriteCSV(*file)) || !file->Commit()) {
-        ksFileCommon::FileWriteErrorMessage(fileName);
-        return false;
+    const bool written = inPlace ? WriteHeaderInPlace(*file) : WriteCSV(*file);
+    if (written && file->Commit(NativePath(plainName))) {
+        if (!replace)
+            fileName = wxString(file->Target().c_str(), *wxConvFileName);
+        return NewFile::Saved;
     }
-    return true;
+    if (written && !replace && errno == EEXIST)
+        return NewFile::NoFreeName;
+    ksFileCommon::FileWriteErrorMessage(fileName);
+    return NewFile::Failed;
 }
 
 std::string CSVStore::CSVText()

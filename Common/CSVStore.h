@@ -39,7 +39,9 @@ public:
 
     // Clears the store, then loads and flattens the file. True when the
     // document was read and flattened (m_hasData tells whether anything is
-    // there to save); false after the cause was logged.
+    // there to save); false after the cause was logged, also when memory
+    // ran out ("Not enough memory to convert:" and the file's name). Saving
+    // reports running out of memory the same way.
     bool LoadJSONFile(const wxString& fileName, bool stripTags);
 
     // Same on whatever can be read from `fd` (standard input); `name` is
@@ -61,13 +63,14 @@ public:
     void SimplifyHeaders();
     void ReplaceHeader(int index, std::string_view newName);
 
-    // Names, before a load, the file the table will be saved to and whether
-    // its headers will be simplified first. The rows then go straight into
-    // the temporary file beside it, after room for the header line; saving
-    // to that name only writes the header line into the room, when the
-    // columns were all known by the time the rows left memory (otherwise
-    // the table is written anew). Clear keeps the plan.
-    void PlanOutput(const wxString& fileName, bool simpleHeaders);
+    // Names, before a load, the file the table will be saved to, whether
+    // its headers will be simplified first and whether it will replace an
+    // existing file (SaveCSVFile) or not (SaveNewCSVFile). The rows then go
+    // straight into the temporary file beside it, after room for the header
+    // line; saving to that name the same way only writes the header line
+    // into the room, when the columns were all known by the time the rows
+    // left memory (otherwise the table is written anew). Clear keeps the plan.
+    void PlanOutput(const wxString& fileName, bool simpleHeaders, bool replace = true);
 
     // The form the CSV is written in; the store's own by default. Another
     // form is written through a DialectSink, and rows then never go straight
@@ -87,6 +90,15 @@ public:
     // folder that replaces the target only when complete. False (nothing
     // touched, no message) when the store holds no data.
     bool SaveCSVFile(const wxString& fileName);
+
+    // Writes the table as SaveCSVFile does, but replaces nothing: the file
+    // goes in under `fileName` if that is still free when the file is
+    // complete, else under the first free numbered name ("%s(%i)", up to
+    // 9999) of `plainName` (of `fileName` when empty), and `fileName`
+    // becomes the name written. NoFreeName: every name was taken; nothing
+    // is left behind and nothing logged, the caller says why.
+    enum class NewFile { Saved, Failed, NoFreeName };
+    NewFile SaveNewCSVFile(wxString& fileName, const wxString& plainName = wxString());
 
     // Writes byte-order mark, header line and data lines to `sink`, in the
     // store's dialect.
@@ -118,7 +130,10 @@ private:
     bool ReadInput(InputFile& input, const wxString& fileName, bool stripTags);
     bool WriteCanonical(ByteSink& sink);
     void DropPlan();
-    std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName);
+    std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName, bool replace);
+    NewFile Save(wxString& fileName, bool replace, const wxString& plainName = wxString());
+    NewFile Write(wxString& fileName, bool replace, const wxString& plainName);
+    void OutOfMemory(const wxString& name);
     bool WriteHeaderInPlace(AtomicFile& file);
 
     Table m_table;
@@ -127,6 +142,8 @@ private:
     std::unique_ptr<AtomicFile> m_planned;  // see PlanOutput
     wxString m_plannedName;
     bool m_plannedSimple = false;
+    bool m_plannedReplace = true;
+    wxString m_source;  // the file loaded last, for messages
     CsvDialect m_dialect;
     InputFile::Progress m_progress;
     bool m_stopped = false;

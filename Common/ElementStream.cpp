@@ -1,6 +1,7 @@
 #include "ElementStream.h"
 
 #include "JsonReader.h"
+#include "WorkerThread.h"
 
 namespace {
 // A batch closes at this many nodes or input bytes, whichever comes first.
@@ -15,12 +16,13 @@ ElementStream::ElementStream(JsonReader& reader, Next next) : m_reader(reader), 
         m_batches.push_back(std::make_unique<Batch>());
         m_free.push_back(m_batches.back().get());
     }
-    m_worker = std::thread([this] { Work(); });
+    m_worker = WorkerThread::Start([this] { Work(); });
 }
 
 ElementStream::~ElementStream()
 {
     if (m_worker.joinable()) {
+        m_stop = true;
         {
             // Let a worker that waits for room go on to the end.
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -40,7 +42,7 @@ bool ElementStream::Fill(Batch& batch)
     batch.doc.Clear();
     batch.roots.clear();
     const char* start = m_reader.Cursor();
-    while (!m_ended) {
+    while (!m_ended && !m_stop.load(std::memory_order_relaxed)) {
         if (!m_next(m_reader)) {
             m_ended = true;
             break;
@@ -67,25 +69,34 @@ bool ElementStream::Fill(Batch& batch)
 
 void ElementStream::Work()
 {
-    for (bool more = true; more;) {
-        Batch* batch;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_free.empty(); });
-            batch = m_free.back();
-            m_free.pop_back();
+    try {
+        for (bool more = true; more;) {
+            Batch* batch;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_free.empty(); });
+                batch = m_free.back();
+                m_free.pop_back();
+            }
+            more = Fill(*batch) && !m_stop;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (batch->roots.empty())
+                    m_free.push_back(batch);
+                else
+                    m_ready.push_back(batch);
+                m_workerDone = !more;
+            }
+            m_changed.notify_all();
         }
-        more = Fill(*batch);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (batch->roots.empty())
-                m_free.push_back(batch);
-            else
-                m_ready.push_back(batch);
-            m_workerDone = !more;
-        }
-        m_changed.notify_all();
+    } catch (...) {
+        // Out of memory here ends the load on the caller's thread, once the
+        // batches before are handed out.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_workerFailure = std::current_exception();
+        m_workerDone = true;
     }
+    m_changed.notify_all();
 }
 
 ElementStream::Batch* ElementStream::Take()
@@ -95,6 +106,8 @@ ElementStream::Batch* ElementStream::Take()
     if (m_readyTaken == m_ready.size()) {
         lock.unlock();
         m_worker.join();
+        if (m_workerFailure)
+            std::rethrow_exception(m_workerFailure);
         return nullptr;
     }
     return m_ready[m_readyTaken++];

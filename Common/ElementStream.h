@@ -7,7 +7,9 @@
 // caller look at its errors.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,7 +37,10 @@ public:
     ElementStream& operator=(const ElementStream&) = delete;
 
     // The next batch, or null when there is no more (the input ended, or
-    // the reader found an error: nothing after it is handed out).
+    // the reader found an error: nothing after it is handed out). Throws
+    // what the worker threw (std::bad_alloc) once the batches before are
+    // handed out; the constructor throws std::bad_alloc when no thread can
+    // be started.
     Batch* Take();
     // Gives a taken batch back once its elements are flattened.
     void Give(Batch* batch);
@@ -57,5 +62,7 @@ private:
     std::vector<Batch*> m_ready;  // in order, oldest first
     size_t m_readyTaken = 0;
     bool m_workerDone = false;
+    std::exception_ptr m_workerFailure;
+    std::atomic<bool> m_stop{false};  // the caller stopped taking batches
     std::thread m_worker;
 };

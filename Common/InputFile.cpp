@@ -93,16 +93,8 @@ InputFile::Status InputFile::OpenRegular(int fd, uint64_t size, const Progress& 
     char head[4];
     const ssize_t got = pread(fd, head, sizeof head, 0);
     m_format = Decompressor::Detect(std::string_view(head, size_t(std::max<ssize_t>(got, 0))));
-    if (m_format == Decompressor::Format::None) {
-        switch (m_file.Adopt(fd)) {
-        case MappedFile::Status::Ok:
-            return Status::Ok;
-        case MappedFile::Status::MapFailed:
-            return Status::MapFailed;
-        default:
-            return Status::OpenFailed;
-        }
-    }
+    if (m_format == Decompressor::Format::None)
+        return Map(fd);
     const Status status = Spool(fd, std::string(), size, progress);
     close(fd);
     return status;
@@ -158,7 +150,22 @@ InputFile::Status InputFile::Spool(int fd, const std::string& head, uint64_t tot
         close(temp);
         return status;
     }
-    return m_file.Adopt(temp) == MappedFile::Status::Ok ? Status::Ok : Status::MapFailed;
+    return Map(temp);
+}
+
+// Maps the file open at `fd`, which the view takes over.
+InputFile::Status InputFile::Map(int fd)
+{
+    switch (m_file.Adopt(fd)) {
+    case MappedFile::Status::Ok:
+        return Status::Ok;
+    case MappedFile::Status::MapFailed:
+        return Status::MapFailed;
+    case MappedFile::Status::NoMemory:
+        return Status::NoMemory;
+    default:
+        return Status::OpenFailed;
+    }
 }
 
 // Spool's copy, decompressing on the way.

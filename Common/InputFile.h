@@ -15,7 +15,7 @@
 
 class InputFile {
 public:
-    enum class Status { Ok, NotAFile, OpenFailed, MapFailed, ReadFailed, Damaged, NoRoom };
+    enum class Status { Ok, NotAFile, OpenFailed, MapFailed, ReadFailed, Damaged, NoRoom, NoMemory };
     // Told the bytes read so far and the total (0 while unknown), on the
     // calling thread; its answer is not asked for here.
     using Progress = std::function<bool(uint64_t done, uint64_t total)>;
@@ -32,6 +32,7 @@ public:
 
 private:
     Status OpenRegular(int fd, uint64_t size, const Progress& progress);
+    Status Map(int fd);
     Status Spool(int fd, const std::string& head, uint64_t total, const Progress& progress);
     Status Copy(int fd, const std::string& head, int temp, uint64_t total, const Progress& progress);
 

@@ -6,6 +6,7 @@
 
 #include <wx/log.h>
 
+#include "JsonLines.h"
 #include "JsonReader.h"
 #include "MappedFile.h"
 
@@ -67,7 +68,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
     if (m_options.stream && *start == '[') {
         if (!StreamArray(reader, flattener, Flattener::kRootPath, top))
             return Fail(reader);
-        return !Stopped() && reader.SkipToDocumentStart() ? Result::Lines : Result::Ok;
+        return !Stopped() && JsonLines::Follow(reader, *start) ? Result::Lines : Result::Ok;
     }
     if (m_options.stream && m_options.onePass && !checkFirst && size > m_options.onePassInput) {
         const Result result = LoadLargeObject(reader, flattener, top);
@@ -82,7 +83,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
             return Fail(reader);
         if (Stopped())
             return Result::Ok;
-        if (reader.SkipToDocumentStart())
+        if (JsonLines::Follow(reader, *start))
             return Result::Lines;
         flattener.Extend(top);
         VisitMembers(members, flattener, top);
@@ -92,7 +93,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
     const char* end = reader.Cursor();
     if (reader.HasErrors())
         return Fail(reader);
-    if (reader.SkipToDocumentStart())
+    if (JsonLines::Follow(reader, *start))
         return Result::Lines;
     Visit(start, end, flattener, Flattener::kRootPath, top);
     return Result::Ok;
@@ -102,9 +103,9 @@ JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
 {
     m_records.emplace(flattener, m_counters);
     JsonReader reader(m_data, m_data + m_size);
+    reader.SkipToDocumentStart();  // the first value, where Load found it
     Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);
-    ReadSequence(reader, [](JsonReader& r) { return !r.Stopped() && r.SkipToDocumentStart(); }, false, flattener,
-                 lines);
+    ReadSequence(reader, JsonLines::Next, false, flattener, lines);
     flattener.EndArray(lines);
     return Report(reader) ? Result::Ok : Result::Failed;
 }
@@ -201,7 +202,7 @@ JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& fl
     }
     if (reader.HasErrors())
         return Result::Again;
-    if (reader.SkipToDocumentStart())
+    if (JsonLines::Follow(reader, '{'))
         return Result::Lines;
     if (!streaming) {
         flattener.Extend(top);

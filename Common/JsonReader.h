@@ -39,6 +39,12 @@ public:
 
     // Moves to the next '{' or '[' at or after the cursor; false when none.
     bool SkipToDocumentStart();
+    // Moves past blanks and comments; false at the end of the input.
+    bool SkipToValue()
+    {
+        SkipBlanks();
+        return !AtEnd();
+    }
 
     // Parses one value at the cursor (after blanks and comments). With a
     // document the value's nodes are appended to it; without, the value is

@@ -95,9 +95,10 @@ MappedFile::Status MappedFile::Adopt(int fd)
     }
     void* p = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (p == MAP_FAILED) {
+        const bool noMemory = errno == ENOMEM;
         close(fd);
         m_size = 0;
-        return Status::MapFailed;
+        return noMemory ? Status::NoMemory : Status::MapFailed;
     }
     m_fd = fd;
     madvise(p, m_size, MADV_SEQUENTIAL);

@@ -15,7 +15,9 @@
 
 class MappedFile {
 public:
-    enum class Status { Ok, NotAFile, OpenFailed, MapFailed };
+    // NoMemory: the file cannot be mapped for want of address space (a
+    // memory limit such as ulimit -v).
+    enum class Status { Ok, NotAFile, OpenFailed, MapFailed, NoMemory };
 
     MappedFile() = default;
     ~MappedFile();

@@ -34,7 +34,7 @@ int CreateTempFile()
 
 }  // namespace
 
-RowSpool::RowSpool(size_t memoryLimit) : m_memoryLimit(memoryLimit)
+RowSpool::RowSpool(size_t memoryLimit) : m_memoryLimit(memoryLimit), m_givenLimit(memoryLimit)
 {
     // Allocated once: a buffer that keeps growing costs a page fault per page.
     Grow(memoryLimit + (64 << 10));
@@ -75,14 +75,15 @@ void RowSpool::Clear()
     m_fileStart = 0;
     m_fileBytes = 0;
     m_used = 0;
-    if (m_capacity > m_memoryLimit * 2) {  // a huge line made it grow
-        m_data.reset();
-        m_capacity = 0;
-        Grow(m_memoryLimit + (64 << 10));
-    }
+    m_memoryLimit = m_givenLimit;  // the next table may spill again
     m_runs.clear();
     m_lineEnds.clear();
     m_rows = 0;
+    if (m_capacity > m_memoryLimit * 2) {  // a huge line made it grow
+        m_data.reset();
+        m_capacity = 0;
+        Grow(m_memoryLimit + (64 << 10));  // should that fail, the next line grows it
+    }
 }
 
 bool RowSpool::Spill()
@@ -94,7 +95,7 @@ bool RowSpool::Spill()
     } else if (m_fd < 0) {
         m_fd = CreateTempFile();
     }
-    // Without a usable file the lines simply stay in memory.
+    // Without a usable file the lines simply stay in memory, for this table.
     if (m_fd < 0 || !FileIO::WriteAt(m_fd, m_data.get(), m_used, m_fileStart + m_fileBytes)) {
         m_memoryLimit = SIZE_MAX;
         return false;

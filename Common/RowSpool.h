@@ -114,6 +114,9 @@ private:
     std::vector<size_t> m_lineEnds;  // of the lines in memory, until the first spill
     uint64_t m_rows = 0;
     size_t m_memoryLimit;
+    // The limit given; a failed spill lifts m_memoryLimit for the rest of
+    // that table only.
+    const size_t m_givenLimit;
     int m_fd = -1;
     uint64_t m_fileStart = 0;  // where the lines start in the file
     uint64_t m_fileBytes = 0;

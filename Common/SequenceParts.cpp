@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "PartSchedule.h"
 #include "RecordLines.h"
 #include "Table.h"
+#include "WorkerThread.h"
 
 namespace {
 // A cut is looked for this far from where it would fall.
@@ -26,6 +29,23 @@ constexpr size_t kCutLookBack = 256;
 constexpr size_t kPartCopyMost = 16 << 20;
 // Bytes read past the end of a part, for the reader to see the cut.
 constexpr size_t kPartMargin = 4096;
+
+// Stops the threads reading parts and waits for them, at the latest when
+// the parts are about to go.
+struct WorkerStop {
+    PartSchedule& schedule;
+    std::atomic<bool>& cancel;
+    std::vector<std::thread>& workers;
+    void Now() const
+    {
+        schedule.Stop();
+        cancel = true;
+        for (std::thread& worker : workers)
+            if (worker.joinable())
+                worker.join();
+    }
+    ~WorkerStop() { Now(); }
+};
 }  // namespace
 
 SequenceParts::SequenceParts(const char* data, size_t size, MappedFile* file, const EngineOptions& options,
@@ -265,13 +285,25 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
         longest = std::max(longest, std::min(size_t(cuts[i + 1] - cuts[i]) + kPartMargin, kPartCopyMost));
     Sequence shared{cuts, next, inArray, flattener.StripTags(), records != nullptr, member, columns, longest};
     PartSchedule schedule(cuts.size(), parts.size());
+    // Out of memory on another thread ends the load on this one.
+    std::mutex failureMutex;
+    std::exception_ptr workerFailure;
     std::vector<std::thread> workers;
+    // Should this thread throw, the others are stopped before the parts go.
+    const WorkerStop stop{schedule, shared.cancel, workers};
     for (unsigned t = 1; t < threads; ++t) {
-        workers.emplace_back([&] {
-            TextBuffer buffer;
-            for (size_t i; (i = schedule.Claim()) != PartSchedule::kNone; schedule.Done(i))
-                ReadPart(*parts[i % parts.size()], i, shared, buffer);
-        });
+        workers.push_back(WorkerThread::Start([&] {
+            try {
+                TextBuffer buffer;
+                for (size_t i; (i = schedule.Claim()) != PartSchedule::kNone; schedule.Done(i))
+                    ReadPart(*parts[i % parts.size()], i, shared, buffer);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failureMutex);
+                if (!workerFailure)
+                    workerFailure = std::current_exception();
+                schedule.Stop();
+            }
+        }));
     }
     TextBuffer buffer;
     auto read = [&](size_t i) { ReadPart(*parts[i % parts.size()], i, shared, buffer); };
@@ -295,10 +327,9 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
         if (!m_progress.Tell(reader.Cursor()))
             break;
     }
-    schedule.Stop();
-    shared.cancel = true;
-    for (std::thread& worker : workers)
-        worker.join();
+    stop.Now();
+    if (workerFailure)
+        std::rethrow_exception(workerFailure);
     if ((!last.reached && !last.passed) || m_progress.Stopped())
         return;  // the sequence ended, or the load was stopped
     // Read on from the element at the cursor.

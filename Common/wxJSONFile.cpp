@@ -5,6 +5,7 @@
 #include <wx/log.h>
 #include <wx/stream.h>
 
+#include "JsonLines.h"
 #include "JsonReader.h"
 #include "wxJSONValue.h"
 
@@ -34,11 +35,12 @@ bool wxJSONFile::LoadFromFile(wxInputStream& stream, wxJSONValue& value)
     }
     // Node 0 stays free for the array that holds several top-level values.
     doc->nodes.emplace_back();
+    const char first = *reader.Cursor();
     uint32_t values = 0;
     do {
         reader.ParseValue(doc.get());
         ++values;
-    } while (!reader.Stopped() && reader.SkipToDocumentStart());
+    } while (values == 1 ? JsonLines::Follow(reader, first) : JsonLines::Next(reader));
 
     if (reader.HasErrors()) {
         for (const JsonError& e : reader.Errors())

@@ -1,6 +1,7 @@
 #include "BatchConverter.h"
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -74,43 +75,86 @@ int BatchConverter::Run(const wxArrayString& inputFiles, const wxString& outputF
     return converted;
 }
 
-bool BatchConverter::SettleOutput(wxFileName& output)
+bool BatchConverter::SettleOutput(wxFileName& output, Placing& placing)
 {
     int decision = m_applyToAll ? m_rememberedAnswer : wxID_YES;
+    bool answered = m_applyToAll;
     if (!m_applyToAll && output.FileExists()) {
         if (!ksFileCommon::CanWriteFile(output))
             return false;  // the check said why
         decision = m_dialogs.AskOverwrite(&m_applyToAll, output.GetFullPath());
+        answered = true;
         if (m_applyToAll)
             m_rememberedAnswer = decision;
     }
+    // Only a file the user agreed to lose is replaced; one that appears
+    // while converting is kept, and the result numbered.
+    placing.replace = answered && decision == wxID_YES;
+    placing.plain = output.GetFullPath();
     if (decision == wxID_YES)
         return true;
     if (decision == wxID_DUPLICATE) {
-        const wxString taken = output.GetFullPath();
         if (ksFileCommon::MakeNumberedFileName(output))
             return true;
-        wxLogError("Error saving to duplicate file name:\n%s", taken);
+        wxLogError("Error saving to duplicate file name:\n%s", placing.plain);
     }
     return false;  // No: skipped without a word
 }
 
+// Saves to `outputPath`, which becomes the name written.
+bool BatchConverter::Save(wxString& outputPath, const Placing& placing)
+{
+    if (placing.replace)
+        return m_store.SaveCSVFile(outputPath);
+    switch (m_store.SaveNewCSVFile(outputPath, placing.plain)) {
+    case CSVStore::NewFile::Saved:
+        return true;
+    case CSVStore::NewFile::NoFreeName:
+        wxLogError("Error saving to duplicate file name:\n%s", placing.plain);
+        return false;
+    case CSVStore::NewFile::Failed:
+        break;
+    }
+    return false;
+}
+
+// The store reports running out of memory while it loads or saves; here
+// the rest (the simple headers, the names) is, and the batch goes on.
 bool BatchConverter::ConvertFile(const wxString& inputPath, const wxString& outputFolder,
                                  const BatchOptions& options)
+{
+    bool loaded = false;
+    try {
+        return Convert(inputPath, outputFolder, options, loaded);
+    } catch (const std::bad_alloc&) {
+        wxLogError("Not enough memory to convert:\n%s", inputPath);
+        if (loaded)
+            wxLogError("Error saving CSV file:\n%s", OutputFileFor(inputPath, outputFolder).GetFullPath());
+        else
+            wxLogError("Failed to load JSON file:\n%s", inputPath);
+        return false;
+    }
+}
+
+bool BatchConverter::Convert(const wxString& inputPath, const wxString& outputFolder,
+                             const BatchOptions& options, bool& loaded)
 {
     wxFileName output = OutputFileFor(inputPath, outputFolder);
     std::optional<fs::file_time_type> modified;
     if (options.keepFileTime)
         modified = ModificationTime(inputPath);
 
-    if (!SettleOutput(output))
+    Placing placing;
+    if (!SettleOutput(output, placing))
         return false;
 
-    m_store.PlanOutput(output.GetFullPath(), options.simpleHeaders);
+    wxString outputPath = output.GetFullPath();
+    m_store.PlanOutput(outputPath, options.simpleHeaders, placing.replace);
     if (!m_store.LoadJSONFile(inputPath, options.stripHtml)) {
         wxLogError("Failed to load JSON file:\n%s", inputPath);
         return false;
     }
+    loaded = true;
     if (!m_store.m_hasData) {
         wxLogError("No JSON contents to save:\n%s", inputPath);
         return false;
@@ -118,12 +162,11 @@ bool BatchConverter::ConvertFile(const wxString& inputPath, const wxString& outp
     if (options.simpleHeaders)
         m_store.SimplifyHeaders();
 
-    const wxString outputPath = output.GetFullPath();
-    if (!m_store.SaveCSVFile(outputPath)) {
+    if (!Save(outputPath, placing)) {
         wxLogError("Error saving CSV file:\n%s", outputPath);
         return false;
     }
-    if (modified && output.FileExists())
+    if (modified && wxFileName::FileExists(outputPath))
         SetModificationTime(outputPath, *modified);
     return true;
 }

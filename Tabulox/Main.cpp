@@ -3,6 +3,7 @@
 #include <wx/log.h>
 
 #include "HeapTuning.h"
+#include "ProcessSetup.h"
 #include "MainApp.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MainApp);
@@ -12,6 +13,7 @@ wxIMPLEMENT_APP_NO_MAIN(MainApp);
 // errors, warnings and messages.
 int main(int argc, char** argv)
 {
+    ProcessSetup::Prepare();
     KeepFreedMemory();
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <optional>
 
 #include <fcntl.h>
@@ -28,6 +29,7 @@
 #include "CsvDialect.h"
 #include "FdSink.h"
 #include "HeapTuning.h"
+#include "ProcessSetup.h"
 #include "ProgressLine.h"
 #include "ProgressLog.h"
 #include "kwxFileCommon.h"
@@ -90,8 +92,12 @@ CsvDialect dialect;
 bool quiet = false;
 
 // Full paths; the input stays empty when no input parameter was given.
+// Without the overwrite switch the output path is the first free name when
+// converting starts, and the name written once saved; numbered names are
+// made of the plain one.
 wxString inputPath;
 wxString outputPath;
+wxString plainOutputPath;
 bool inputIsStandard = false;
 Output output = Output::File;
 
@@ -157,9 +163,31 @@ bool WriteDirect(CSVStore& store)
     return written;
 }
 
+// With the overwrite switch the output is replaced. Without, nothing is:
+// should another program have taken the name meanwhile, the next free
+// numbered name is taken when the file is complete, and the output path
+// becomes that name.
+bool Save(CSVStore& store)
+{
+    if (output != Output::File)
+        return WriteDirect(store);
+    if (overwrite)
+        return store.SaveCSVFile(outputPath);
+    switch (store.SaveNewCSVFile(outputPath, plainOutputPath)) {
+    case CSVStore::NewFile::Saved:
+        return true;
+    case CSVStore::NewFile::NoFreeName:
+        wxLogError("***Output filename already exists.\n%s\n", plainOutputPath);
+        return false;
+    case CSVStore::NewFile::Failed:
+        break;
+    }
+    return false;
+}
+
 // Load, rename the columns if asked, save. False when the load or the save
 // failed; a document with nothing in it is not a failure.
-bool ConvertFile()
+bool Convert(bool& loaded)
 {
     // Taken before saving: with the overwrite switch the output may be the
     // input file itself.
@@ -172,24 +200,42 @@ bool ConvertFile()
     CSVStore store;
     store.SetDialect(dialect);
     if (output == Output::File)
-        store.PlanOutput(outputPath, simpleHeaders);
+        store.PlanOutput(outputPath, simpleHeaders, overwrite);
     if (!Load(store)) {
         wxLogError("Failed to load JSON file:\n%s", inputPath);
         return false;
     }
+    loaded = true;
     if (!store.m_hasData) {
         wxLogError("No JSON contents to save:\n%s", inputPath);
         return true;
     }
     if (simpleHeaders)
         store.SimplifyHeaders();
-    if (!(output == Output::File ? store.SaveCSVFile(outputPath) : WriteDirect(store))) {
+    if (!Save(store)) {
         wxLogError("Error saving CSV file:\n%s", outputPath);
         return false;
     }
     if (output == Output::File && keepDateTime && inputModified.IsValid() && wxFileName::FileExists(outputPath))
         SetModificationTime(inputModified);
     return true;
+}
+
+// The store reports running out of memory while it loads or saves; here
+// the rest (the store itself, the simple headers) is.
+bool ConvertFile()
+{
+    bool loaded = false;
+    try {
+        return Convert(loaded);
+    } catch (const std::bad_alloc&) {
+        wxLogError("Not enough memory to convert:\n%s", inputPath);
+        if (loaded)
+            wxLogError("Error saving CSV file:\n%s", outputPath);
+        else
+            wxLogError("Failed to load JSON file:\n%s", inputPath);
+        return false;
+    }
 }
 
 // The parameter as an absolute name. One that ends in a separator, "." or
@@ -325,6 +371,7 @@ bool SettleOutputName()
         wxLogError("***Output filename already exists.\n%s\n", outputPath);
         return false;
     }
+    plainOutputPath = outputPath;
     outputPath = output.GetFullPath();
     return true;
 }
@@ -362,6 +409,7 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    ProcessSetup::Prepare();
     KeepFreedMemory();
     wxInitializer library(argc, argv);
     if (!library.IsOk()) {

@@ -3,6 +3,7 @@
 // standard error and which file appeared or changed, byte for byte.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -343,6 +344,59 @@ TEST(ConsoleNumberedNames, RefusedWhenEveryNumberIsTaken)
     EXPECT_EQ(folder.Read("data.csv"), "old");
 }
 
+// Without the overwrite switch nothing is ever replaced, also when the
+// name is taken while converting: by another program writing that file, or
+// by a second conversion onto the same name. The result then goes to the
+// next free numbered name, and the modification time kept goes there too.
+// The first conversion is stopped once its output is open, while the other
+// writer runs.
+TEST(ConsoleNumberedNames, NameTakenWhileConvertingIsKept)
+{
+    std::string big = "[";
+    for (int i = 0; i < 100000; ++i)
+        big += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"text\":\"" + std::string(40, 'x') + "\"}";
+    big += "]";
+    const time_t past = 981173106;
+    for (const bool takenBefore : {false, true}) {
+        for (const bool secondConversion : {false, true}) {
+            SCOPED_TRACE(std::string(takenBefore ? "out.csv there before, " : "") +
+                         (secondConversion ? "a second conversion" : "another program"));
+            TempFolder folder;
+            Prepare(folder, With(data, {{"big.json", big}, {"out/", ""}}));
+            SetModificationTime(folder.Path() / "big.json", past);
+            if (takenBefore)
+                folder.Write("out/out.csv", "old");
+            const std::string settled = takenBefore ? "out/out(1).csv" : "out/out.csv";
+            const std::string next = takenBefore ? "out/out(2).csv" : "out/out(1).csv";
+            ChildLimits limits;
+            limits.whileRunning = [&](int pid) {
+                ASSERT_TRUE(WaitForOpenFile(pid, folder.Path() / "out"));
+                kill(pid, SIGSTOP);
+                if (secondConversion) {
+                    const ChildRun second = RunChild(TABULOXCMD_PATH, {"data.json", "out/out.csv"}, folder.Path());
+                    EXPECT_EQ(second.exitCode, 0) << second.errors;
+                } else {
+                    folder.Write(settled, "other");
+                }
+                kill(pid, SIGCONT);
+            };
+
+            const ChildRun run = RunChild(TABULOXCMD_PATH, {"-dt", "big.json", "out/out.csv"}, folder.Path(), limits);
+
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.errors, "");
+            EXPECT_EQ(folder.Read(settled), secondConversion ? dataCsv : "other");
+            const std::string result = folder.Read(next);
+            EXPECT_TRUE(result.starts_with(bom + "\"root\",\"id\",\"text\"\n1,0,\"xx")) << result.substr(0, 40);
+            EXPECT_EQ(ModificationTime(folder.Path() / next).tv_sec, past);
+            if (takenBefore) {
+                EXPECT_EQ(folder.Read("out/out.csv"), "old");
+            }
+            EXPECT_EQ(Listing(folder.Path() / "out").size(), takenBefore ? 3u : 2u);
+        }
+    }
+}
+
 TEST(ConsoleLog, ErrorsCarryATimeStampAndTheSeverity)
 {
     TempFolder folder;
@@ -352,6 +406,44 @@ TEST(ConsoleLog, ErrorsCarryATimeStampAndTheSeverity)
     ASSERT_GE(printed.size(), 17u);
     EXPECT_EQ(printed.substr(8, 9), ": Error: ") << printed;
     EXPECT_EQ(run.errors.size(), printed.size() - 10);
+}
+
+// File names are bytes, taken as UTF-8 whatever the locale: with no locale
+// at all (cron, containers: env -i) or the C locale, non-ASCII names are
+// found, written where they are asked for, and shown as they are.
+TEST(ConsoleLocale, NonAsciiNamesUnderAnyLocale)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> environments = {
+        {"env -i", {}},
+        {"LC_ALL=C", {"LC_ALL=C", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"}},
+        {"LANG=C", {"LANG=C"}},
+        {"LC_CTYPE=POSIX", {"LANG=C.UTF-8", "LC_CTYPE=POSIX"}},
+    };
+    for (const auto& [name, environment] : environments) {
+        SCOPED_TRACE(name);
+        ChildLimits limits;
+        limits.environment = environment;
+        TempFolder folder;
+        Prepare(folder, {{"donn\u00e9es/r\u00e9sum\u00e9.json", Fixture("data.json")}, {"sortie \u00e9t\u00e9/", ""}});
+
+        ChildRun run = RunChild(TABULOXCMD_PATH, {"donn\u00e9es/r\u00e9sum\u00e9.json"}, folder.Path(), limits);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(folder.Read("donn\u00e9es/r\u00e9sum\u00e9.csv"), dataCsv);
+
+        run = RunChild(TABULOXCMD_PATH, {"-jh", "donn\u00e9es/r\u00e9sum\u00e9.json", "sortie \u00e9t\u00e9/tableau \u00e0"},
+                       folder.Path(), limits);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(folder.Read("sortie \u00e9t\u00e9/tableau \u00e0.csv"), bom + "\"/\",\"/[]/n\"\n1,1\n");
+
+        run = RunChild(TABULOXCMD_PATH, {"donn\u00e9es/manqu\u00e9.json"}, folder.Path(), limits);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors, Substituted("Error: ***Input file not found.\n{dir}/donn\u00e9es/manqu\u00e9.json\n", folder.Path()));
+
+        run = RunChild(TABULOXCMD_PATH, {"donn\u00e9es/r\u00e9sum\u00e9.json", "\u00e9t\u00e9/x"}, folder.Path(), limits);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors,
+                  Substituted("Error: ***Output folder is not writable.\n{dir}/\u00e9t\u00e9/x.csv\n", folder.Path()));
+    }
 }
 
 }  // namespace

@@ -67,8 +67,14 @@ const Case kCases[] = {
     {"JsonLinesOfArrays", "[1,2]\n[3]\n", "\"/\",\"/[]\",\"/[][]\"\n1,1,1\n1,2,2\n2,1,3\n"},
     {"BracketsInCommentsAroundTheDocument", "// export [v2]\n{\"a\":1} /* see {notes} */\n// [end]\n",
      "\"a\"\n1\n"},
-    {"TextAroundValuesIsPassedOver", "garbage {\"a\":1} junk\n{\"a\":2} end",
-     "\"/\",\"/[]/a\"\n1,1\n2,2\n"},
+    // Text that starts no value after the first one: trailing text, passed
+    // over with all that follows it.
+    {"TextAroundTheValueIsPassedOver", "garbage {\"a\":1} junk\n{\"a\":2} end", "\"a\"\n1\n"},
+    {"LogLineAfterTheValueIsPassedOver", "{\"a\":1}\n[INFO] exported 1 row\n", "\"a\"\n1\n"},
+    // Every value of JSON Lines is an element, as in an array: scalars keep
+    // their rows and numbers.
+    {"JsonLinesWithScalars", "{\"a\":1}\n\"x\"\n42\n{\"a\":2}\n", "\"/\",\"/[]/a\",\"/[]\"\n1,1,\n2,,\"x\"\n3,,42\n4,2,\n"},
+    {"JsonLinesStartingWithScalars", "[1]\ntrue\nnull\n\"s\" // note\n,[2]", "\"/\",\"/[]\",\"/[][]\"\n1,1,1\n2,true,\n3,null,\n4,\"s\",\n5,1,2\n"},
     {"ToleratedSyntax", "\xEF\xBB\xBF// note\n{\"a\": TRUE, /* c */ \"b\": Null,\n \"c\": False, \"d\": [1, 2",
      "\"a\",\"b\",\"c\",\"d\",\"d[]\"\ntrue,null,false,1,1\ntrue,null,false,2,2\n"},
     {"RawLineBreakInString", "{\"a\":\"x\ny\ttab\"}", "\"a\"\n\"x\ny\ttab\"\n"},

@@ -16,6 +16,7 @@
 #include "CSVStore.h"
 #include "MappedFile.h"
 #include "TestSupport.h"
+#include "kwxFileCommon.h"
 #include "wxJSONFile.h"
 #include "wxJSONValue.h"
 
@@ -291,6 +292,78 @@ TEST_F(FileTest, UnusedPlanLeavesNothingBehind)
     ASSERT_TRUE(store.SaveCSVFile(dir + "/other.csv"));
     EXPECT_EQ(ReadFile(dir + "/other.csv"), store.CSVText());
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bad.json", "good.json", "other.csv"}));
+}
+
+// Saving a new file replaces nothing, also when the name is taken between
+// settling it and the end of the save (by another program, or a second
+// conversion onto the same name): the file goes to the next free numbered
+// name then, the one the numbered-name rule would have chosen, whether the
+// rows went into a planned file or not.
+TEST_F(FileTest, NewFileReplacesNothing)
+{
+    struct Case {
+        const char* name;
+        std::string plain;     // the output name before numbering
+        std::string settled;   // the name settled before converting
+        std::vector<std::string> takenMeanwhile;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"still free", "t.csv", "t.csv", {}, "t.csv"},
+        {"taken meanwhile", "t.csv", "t.csv", {"t.csv"}, "t(1).csv"},
+        {"numbered name taken meanwhile", "t.csv", "t(1).csv", {"t.csv", "t(1).csv"}, "t(2).csv"},
+        {"several dots", "a.b.csv", "a.b.csv", {"a.b.csv", "a.b(1).csv"}, "a.b(2).csv"},
+        {"no extension", "report", "report", {"report"}, "report(1)"},
+        {"hidden name", ".hidden", ".hidden", {".hidden"}, ".hidden(1)"},
+    };
+    WriteFile(dir + "/in.json", Records(80000));
+    for (const Case& c : cases) {
+        for (const bool plan : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (plan ? ", planned" : ""));
+            TempFolder out;
+            const std::string folder = out.Path().string() + "/";
+            CSVStore store;
+            LogCapture log;
+            if (plan)
+                store.PlanOutput(folder + c.settled, false, false);
+            ASSERT_TRUE(store.LoadJSONFile(dir + "/in.json", false));
+            for (const std::string& name : c.takenMeanwhile)
+                WriteFile(folder + name, "other");
+            wxString fileName = folder + c.settled;
+            EXPECT_EQ(store.SaveNewCSVFile(fileName, folder + c.plain), CSVStore::NewFile::Saved);
+            EXPECT_EQ(fileName, folder + c.written);
+            EXPECT_TRUE(ReadFile(folder + c.written) == store.CSVText()) << "not the table";
+            for (const std::string& name : c.takenMeanwhile)
+                EXPECT_EQ(ReadFile(folder + name), "other") << name;
+            EXPECT_EQ(ListFolder(out.Path().string()).size(), c.takenMeanwhile.size() + 1);
+            EXPECT_TRUE(log.Messages().empty());
+            // The same name as the numbered-name rule gives now.
+            std::filesystem::remove(folder + c.written);
+            wxFileName rule(folder + c.plain);
+            ASSERT_TRUE(ksFileCommon::MakeNumberedFileName(rule));
+            EXPECT_EQ(rule.GetFullPath(), folder + c.written);
+        }
+    }
+}
+
+TEST_F(FileTest, NewFileWithEveryNameTakenLeavesNothingBehind)
+{
+    WriteFile(dir + "/in.json", R"([{"a":1}])");
+    TempFolder out;
+    const std::string folder = out.Path().string() + "/";
+    CSVStore store;
+    LogCapture log;
+    store.PlanOutput(folder + "t.csv", false, false);
+    ASSERT_TRUE(store.LoadJSONFile(dir + "/in.json", false));
+    WriteFile(folder + "t.csv", "other");
+    for (int n = 1; n <= 9999; ++n)
+        WriteFile(folder + "t(" + std::to_string(n) + ").csv", "other");
+    wxString fileName = folder + "t.csv";
+    EXPECT_EQ(store.SaveNewCSVFile(fileName), CSVStore::NewFile::NoFreeName);
+    EXPECT_EQ(fileName, folder + "t.csv");
+    EXPECT_EQ(ListFolder(out.Path().string()).size(), 10000u);
+    EXPECT_EQ(ReadFile(folder + "t.csv"), "other");
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 // Every document of the public parsing suite: no crash, no hang; every

@@ -53,6 +53,9 @@ const ErrorCase kErrors[] = {
      {"line 1, column 15: expected ':' after a member name", "line 1, column 27: expected a value, found 'x'"}},
     {"ErrorInJsonLines", "{\"a\":1}\n{\"a\":,}\n", {"line 2, column 6: expected a value",
                                                        "line 2, column 7: expected a member name before '}'"}},
+    // JSON Lines: a fault in any later value is reported, scalars too.
+    {"ErrorInALaterJsonLine", "{\"a\":1}\n42\n{\"a\":2}\n\"x\"\nnul\n{\"a\":3}\n",
+     {"line 5, column 1: expected a value, found 'nul'"}},
     {"TooDeep", std::string(1001, '['), {"line 1, column 1001: nesting is deeper than 1000 levels"}},
 };
 

@@ -218,6 +218,13 @@ TEST(Parts, JoinToTheTableReadInOrder)
     }
     ExpectSameAsInOrder(Sequence(300, [](int i) { return "{\"tag\":\"<b>" + std::to_string(i) + "</b>\"}"; }), 5,
                         true);
+    // JSON Lines with scalar lines among the records: every line is an
+    // element, as in the array of the same values.
+    auto mixed = [](int i) {
+        return i % 7 == 3 ? "\"s" + std::to_string(i) + "\"" : i % 11 == 5 ? std::to_string(i) : Record(i);
+    };
+    ExpectSameAsInOrder(Sequence(300, mixed, "lines"), 5);
+    EXPECT_TRUE(Convert(Sequence(300, mixed, "lines")).csv == Convert(Sequence(300, mixed, "compact")).csv);
     // Element numbers that gain digits within a part and across parts.
     ExpectSameAsInOrder(Sequence(12000, [](int i) { return "{\"i\":" + std::to_string(i % 3) + "}"; }), 5);
 }

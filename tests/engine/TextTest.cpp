@@ -1,6 +1,10 @@
 // Cell text: quoting, tag stripping, number text and the row spool.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -10,6 +14,7 @@
 #include "ElementNumber.h"
 #include "NumberText.h"
 #include "RowSpool.h"
+#include "TempFolder.h"
 #include "kwxFileCommon.h"
 
 namespace {
@@ -169,6 +174,50 @@ TEST(RowSpool, WidensNarrowLinesAcrossTheTemporaryFile)
     StringSink again;  // the spool can be written twice
     ASSERT_TRUE(spool.CopyTo(again, 4));
     EXPECT_EQ(again.text, expected);
+}
+
+// A spill that fails keeps that table's lines in memory; the next table
+// (the desktop reuses one store for every file of every batch) spills
+// again at the limit given.
+TEST(RowSpool, AFailedSpillLeavesTheNextTableBounded)
+{
+    TempFolder temp;
+    const std::string readOnly = (temp.Path() / "read-only").string();
+    const std::string writable = (temp.Path() / "writable").string();
+    WriteFile(readOnly, "");
+    const int refusing = open(readOnly.c_str(), O_RDONLY | O_CLOEXEC);
+    const int taking = open(writable.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(refusing, 0);
+    ASSERT_GE(taking, 0);
+    auto fill = [](RowSpool& spool) {
+        const std::string line = "1,\"" + std::string(100, 'x') + "\"\n";
+        for (int i = 0; i < 100; ++i) {
+            char* out = spool.Reserve(line.size());
+            std::copy(line.begin(), line.end(), out);
+            spool.EndRow(out + line.size(), 2);
+        }
+    };
+    RowSpool spool(1024);
+    spool.SpillTo(refusing, [] { return uint64_t(0); });
+    fill(spool);  // every spill fails: the lines stay in memory
+    StringSink kept;
+    ASSERT_TRUE(spool.CopyTo(kept, 2));
+    EXPECT_EQ(spool.RowCount(), 100u);
+
+    spool.Clear();
+    spool.SpillTo(taking, [] { return uint64_t(0); });
+    fill(spool);
+    EXPECT_TRUE(spool.InTarget()) << "the second table never left memory";
+    ASSERT_TRUE(spool.WriteOut());
+    struct stat st;
+    ASSERT_EQ(fstat(taking, &st), 0);
+    EXPECT_EQ(uint64_t(st.st_size), spool.Bytes());
+    StringSink again;
+    ASSERT_TRUE(spool.CopyTo(again, 2));
+    EXPECT_EQ(again.text, kept.text);
+    spool.SpillTo(-1, nullptr);
+    close(refusing);
+    close(taking);
 }
 
 }  // namespace

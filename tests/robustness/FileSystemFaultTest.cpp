@@ -4,11 +4,16 @@
 // permission bits stop nothing, so every fault here is one that also holds
 // for root.
 
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,10 +47,11 @@ size_t Position(const std::string& text, const std::string& message)
 
 class FileSystemFault : public testing::Test {
 protected:
-    ChildRun Convert(const std::vector<std::string>& args, long long fileSizeLimit = 0)
+    ChildRun Convert(const std::vector<std::string>& args, long long fileSizeLimit = 0, bool fileSizeSignal = false)
     {
         ChildLimits limits;
         limits.fileSizeLimit = fileSizeLimit;
+        limits.fileSizeSignal = fileSizeSignal;
         limits.tempFolder = scratch.Temp();
         ChildRun run = RunChild(TABULOXCMD_PATH, args, scratch.Path(), limits);
         EXPECT_FALSE(run.timedOut);
@@ -112,6 +118,34 @@ TEST_F(FileSystemFault, DiskFullWithRowsBeyondMemoryLeavesNoFile)
 
         ExpectWriteErrorMessages(run, output);
         EXPECT_TRUE(TempFolder::Names(scratch.Out()).empty()) << "partial or temporary file left behind";
+    }
+}
+
+// Started as a shell starts it after `ulimit -f`, with SIGXFSZ at its
+// default action (ending the process without a word): the limit is still a
+// write error like any other, reported, with nothing left behind.
+TEST_F(FileSystemFault, FileSizeLimitOfTheShellIsAWriteError)
+{
+    WriteFile(input, LargeDocument());
+    const fs::path output = scratch.Out() / "result.csv";
+    const std::string old = "\xEF\xBB\xBF\"old\"\n1\n";
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "replacing" : "new file");
+        if (overwrite)
+            WriteFile(output, old);
+        std::vector<std::string> args = {input.string(), output.string()};
+        if (overwrite)
+            args.insert(args.begin(), "-o");
+
+        const ChildRun run = Convert(args, kDiskSize, true);
+
+        ExpectWriteErrorMessages(run, output);
+        if (overwrite) {
+            EXPECT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
+            EXPECT_EQ(ReadFile(output), old);
+        } else {
+            EXPECT_TRUE(TempFolder::Names(scratch.Out()).empty()) << "partial or temporary file left behind";
+        }
     }
 }
 
@@ -231,6 +265,242 @@ TEST_F(FileSystemFault, OutputNameThatIsAFolderIsLeftAlone)
         EXPECT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
         EXPECT_EQ(TempFolder::Names(folder), std::set<std::string>{"inside.txt"});
         EXPECT_EQ(ReadFile(folder / "inside.txt"), "keep me");
+    }
+}
+
+// Replacing an output with -o treats it as writing into it would: one the
+// user may not write is refused and kept; one with other hard links keeps
+// them, and one owned by someone else keeps its owner (the result is
+// written into it when it cannot be given to them); a dangling symbolic
+// link gets its file. An ordinary file is replaced as a whole. Runs as an
+// unprivileged user where the case needs one (root may write any file).
+TEST_F(FileSystemFault, ProtectedOutputsAreTreatedAsWritingIntoThem)
+{
+    constexpr int kNobody = 65534;
+    struct Case {
+        const char* name;
+        bool asNobody;
+        std::function<void(const fs::path& output)> make;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"read-only", true, [](const fs::path& output) {
+             EXPECT_EQ(chown(output.c_str(), kNobody, kNobody), 0);
+             EXPECT_EQ(chmod(output.c_str(), 0444), 0);
+         }, true},
+        {"hard link", false, [](const fs::path& output) { fs::create_hard_link(output, output.string() + ".link"); },
+         false},
+        {"owned by another user", false, [](const fs::path& output) {
+             EXPECT_EQ(chown(output.c_str(), kNobody, kNobody), 0);
+             EXPECT_EQ(chmod(output.c_str(), 0640), 0);
+         }, false},
+        {"owned by root, written by another user", true, [](const fs::path& output) { EXPECT_EQ(chmod(output.c_str(), 0666), 0); },
+         false},
+        {"ordinary", false, [](const fs::path&) {}, false},
+    };
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making files of other users and running as one needs root";
+    WriteFile(input, "{\"a\":1}");
+    const std::string result = "\xEF\xBB\xBF\"a\"\n1\n";
+    const std::string old = "\xEF\xBB\xBF\"old\"\n";
+    for (const fs::path& folder : {scratch.Path(), scratch.In(), scratch.Out(), scratch.Temp()})
+        chmod(folder.c_str(), 0777);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path output = scratch.Out() / "result.csv";
+        fs::remove(output.string() + ".link");
+        fs::remove(output);
+        WriteFile(output, old);
+        c.make(output);
+        struct stat before;
+        ASSERT_EQ(stat(output.c_str(), &before), 0);
+        ChildLimits limits;
+        limits.tempFolder = scratch.Temp();
+        if (c.asNobody)
+            limits.userId = kNobody;
+
+        const ChildRun run = RunChild(TABULOXCMD_PATH, {"-o", input.string(), output.string()}, scratch.Path(), limits);
+
+        struct stat after;
+        ASSERT_EQ(stat(output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty());
+        if (c.refused) {
+            EXPECT_EQ(run.exitCode, 2) << run.errors;
+            const size_t open = Position(run.errors, "Error - Failed to open file:\n" + output.string());
+            const size_t saving = Position(run.errors, "Error saving CSV file:\n" + output.string());
+            EXPECT_LT(open, saving);
+            EXPECT_EQ(ReadFile(output), old);
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.errors;
+            EXPECT_EQ(ReadFile(output), result);
+        }
+        if (before.st_nlink > 1) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(ReadFile(output.string() + ".link"), result);
+        }
+        const std::set<std::string> expected = before.st_nlink > 1 ? std::set<std::string>{"result.csv", "result.csv.link"}
+                                                                  : std::set<std::string>{"result.csv"};
+        EXPECT_EQ(TempFolder::Names(scratch.Out()), expected) << "temporary file left behind";
+    }
+}
+
+TEST_F(FileSystemFault, DanglingLinkAsOutputGetsItsFile)
+{
+    WriteFile(input, "{\"a\":1}");
+    const fs::path output = scratch.Out() / "result.csv";
+    fs::create_symlink("target.csv", output);
+
+    const ChildRun run = Convert({"-o", input.string(), output.string()});
+
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(fs::is_symlink(output));
+    EXPECT_EQ(ReadFile(scratch.Out() / "target.csv"), "\xEF\xBB\xBF\"a\"\n1\n");
+    EXPECT_EQ(TempFolder::Names(scratch.Out()), (std::set<std::string>{"result.csv", "target.csv"}));
+}
+
+// Under a memory limit (ulimit -v) too small for the input, running out of
+// memory is an error like any other: the message, exit 2, no crash and no
+// core, nothing left behind, the old output intact. The smaller limit does
+// not even let the input be mapped.
+TEST_F(FileSystemFault, MemoryLimitIsReportedAsAnError)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own memory does not fit under a limit";
+#endif
+    std::string document = "[";
+    for (int i = 0; i < 550000; ++i)
+        document += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"v\":\"" + std::string(60, 'x') +
+                    "\",\"k\":[" + std::to_string(i) + ",1]}";
+    WriteFile(input, document + "]");
+    ASSERT_GT(fs::file_size(input), 50u << 20);
+    const fs::path output = scratch.Out() / "result.csv";
+    const std::string old = "\xEF\xBB\xBF\"old\"\n";
+    for (const long long megabytes : {40, 80}) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        WriteFile(output, old);
+        ChildLimits limits;
+        limits.tempFolder = scratch.Temp();
+        limits.addressSpaceLimit = megabytes << 20;
+
+        const ChildRun run = RunChild(TABULOXCMD_PATH, {"-o", input.string(), output.string()}, scratch.Path(), limits);
+
+        ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.errors;
+        EXPECT_EQ(run.exitCode, 2) << run.errors;
+        const size_t memory = Position(run.errors, "Not enough memory to convert:\n" + input.string() + "\n");
+        const size_t load = Position(run.errors, "Failed to load JSON file:\n" + input.string());
+        EXPECT_LT(memory, load);
+        EXPECT_EQ(run.errors.find("input stream error"), std::string::npos) << run.errors;
+        EXPECT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
+        EXPECT_EQ(ReadFile(output), old);
+        EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty());
+    }
+}
+
+// Runs the program where the system offers no unnamed temporary files, as
+// on FUSE and network file systems: in a mount namespace of its own whose
+// /proc is an empty file system (the program links an unnamed file into
+// place through /proc/self/fd). Empty when that cannot be set up here.
+std::vector<std::string> WithoutUnnamedFiles(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\"", TABULOXCMD_PATH});
+    return args;
+}
+
+bool CanRunWithoutUnnamedFiles(const fs::path& folder)
+{
+    const ChildRun probe = RunChild("/usr/bin/unshare", WithoutUnnamedFiles({"-h"}), folder);
+    return probe.exited && probe.exitCode == 0;
+}
+
+// Whether process `pid` still runs (a zombie has ended).
+bool Running(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Without unnamed temporary files the output's temporary file has a name
+// while it is written: SIGTERM (or SIGINT, SIGHUP) then still leaves
+// nothing behind, the old output intact, and the program ends by the signal.
+TEST_F(FileSystemFault, KilledWhileWritingANamedTemporaryFileLeavesNothing)
+{
+    if (!CanRunWithoutUnnamedFiles(scratch.Path()))
+        GTEST_SKIP() << "cannot run the program in a mount namespace without /proc here";
+    std::string document = "[";
+    for (int i = 0; i < 400000; ++i)
+        document += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"t\":\"" + std::string(100, 'x') + "\"}";
+    WriteFile(input, document + "]");
+    const fs::path output = scratch.Out() / "result.csv";
+    const std::string old = "\xEF\xBB\xBF\"old\"\n";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const bool overwrite : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (overwrite ? ", replacing" : ""));
+            fs::remove(output);
+            if (overwrite)
+                WriteFile(output, old);
+            std::vector<std::string> args = {input.string(), output.string()};
+            if (overwrite)
+                args.insert(args.begin(), "-o");
+            bool seen = false;
+            ChildLimits limits;
+            limits.tempFolder = scratch.Temp();
+            limits.whileRunning = [&](int pid) {
+                while (!seen && Running(pid)) {
+                    for (const std::string& name : TempFolder::Names(scratch.Out()))
+                        seen = seen || name[0] == '.';
+                }
+                kill(pid, signal);
+            };
+
+            const ChildRun run = RunChild("/usr/bin/unshare", WithoutUnnamedFiles(args), scratch.Path(), limits);
+
+            ASSERT_TRUE(seen) << "ended before its temporary file was seen: " << run.errors;
+            EXPECT_FALSE(run.exited) << run.errors;
+            EXPECT_EQ(run.signal, signal);
+            EXPECT_EQ(TempFolder::Names(scratch.Out()), overwrite ? std::set<std::string>{"result.csv"}
+                                                                 : std::set<std::string>{});
+            if (overwrite) {
+                EXPECT_EQ(ReadFile(output), old);
+            }
+            EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty());
+        }
+    }
+}
+
+// An output name near the system's limit of 255 bytes: the temporary file
+// beside it gets a shorter name, with unnamed temporary files or without.
+TEST_F(FileSystemFault, OutputNameOfTwoHundredFiftyBytesConverts)
+{
+    WriteFile(input, "{\"a\":1}");
+    const std::string name = std::string(248, 'n') + "\xC3\xA9.csv";  // 250 bytes, a character across byte 32
+    const fs::path output = scratch.Out() / name;
+    const bool namespaces = CanRunWithoutUnnamedFiles(scratch.Path());
+    for (const bool unnamedFiles : {true, false}) {
+        if (!unnamedFiles && !namespaces)
+            continue;
+        for (const bool overwrite : {false, true}) {
+            SCOPED_TRACE(std::string(unnamedFiles ? "" : "without unnamed files") + (overwrite ? ", replacing" : ""));
+            std::vector<std::string> args = {input.string(), output.string()};
+            if (overwrite)
+                args.insert(args.begin(), "-o");
+            ChildLimits limits;
+            limits.tempFolder = scratch.Temp();
+            const ChildRun run = unnamedFiles ? RunChild(TABULOXCMD_PATH, args, scratch.Path(), limits)
+                                              : RunChild("/usr/bin/unshare", WithoutUnnamedFiles(args),
+                                                         scratch.Path(), limits);
+
+            EXPECT_EQ(run.exitCode, 0) << run.errors;
+            EXPECT_EQ(ReadFile(output), "\xEF\xBB\xBF\"a\"\n1\n");
+            EXPECT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{name});
+            fs::remove(output);
+        }
     }
 }
 

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "BatchConverter.h"
 #include "BatchDialogs.h"
 #include "CSVStore.h"
+#include "ChildRun.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -126,4 +131,64 @@ TEST_F(BatchConverterTest, KeepAllWithEveryNumberTakenReportsAndSkips)
     EXPECT_EQ(ReadFile(m_temp.Path() / "f0.csv"), "old");
     EXPECT_EQ(ReadFile(m_temp.Path() / "f1.csv"), "old");
     EXPECT_TRUE(fs::exists(m_temp.Path() / "f1(1).csv"));  // remembered answer
+}
+
+// Only a file the user agreed to lose is replaced. Another program writing
+// the output's name while the file converts keeps its file, and the result
+// goes to the next free numbered name (with the input's modification time):
+// when no question was asked, and under KEEP ALL; an answer to replace
+// still replaces.
+TEST_F(BatchConverterTest, NameTakenWhileConvertingIsKeptUnlessReplacing)
+{
+    struct Case {
+        const char* name;
+        bool existing;         // out/f0.csv is there before the batch
+        int answer;
+        const char* settled;   // the name the batch settles on, taken meanwhile
+        const char* written;
+    };
+    const Case cases[] = {
+        {"no question", false, wxID_NO, "f0.csv", "f0(1).csv"},
+        {"keep all", true, wxID_DUPLICATE, "f0(1).csv", "f0(2).csv"},
+        {"replace", true, wxID_YES, "f0.csv", "f0.csv"},
+    };
+    std::string big = "[";
+    for (int i = 0; i < 100000; ++i)
+        big += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"text\":\"" + std::string(40, 'x') + "\"}";
+    WriteFile(m_temp.Path() / "f0.json", big + "]");
+    const timespec past[2] = {{981173106, 0}, {981173106, 0}};
+    utimensat(AT_FDCWD, (m_temp.Path() / "f0.json").c_str(), past, 0);
+    BatchOptions options;
+    options.keepFileTime = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = m_temp.Path() / c.name;
+        fs::create_directory(out);
+        if (c.existing)
+            WriteFile(out / "f0.csv", "old");
+        m_dialogs.answer = c.answer;
+        m_dialogs.answerForAll = true;
+        std::thread otherProgram([&] {
+            EXPECT_TRUE(WaitForOpenFile(getpid(), out));
+            WriteFile(out / c.settled, "other");
+        });
+
+        EXPECT_EQ(m_batch.Run(Paths({m_temp.File("f0.json")}), out.string(), options), 1);
+        otherProgram.join();
+
+        CSVStore expected;
+        ASSERT_TRUE(expected.LoadJSONFile(m_temp.File("f0.json"), false));
+        expected.SimplifyHeaders();
+        EXPECT_TRUE(ReadFile(out / c.written) == expected.CSVText()) << "not the result in " << c.written;
+        if (std::string(c.settled) != c.written) {
+            EXPECT_EQ(ReadFile(out / c.settled), "other");
+        }
+        if (c.existing && std::string(c.written) != "f0.csv") {
+            EXPECT_EQ(ReadFile(out / "f0.csv"), "old");
+        }
+        struct stat st;
+        ASSERT_EQ(stat((out / c.written).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtime, past[0].tv_sec);
+        EXPECT_TRUE(m_log.Texts(wxLOG_Error).empty());
+    }
 }

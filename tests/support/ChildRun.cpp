@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,9 +48,13 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "TMPDIR=", 7) != 0 || limits.tempFolder.empty())
-            environment.emplace_back(*e);
+    if (limits.environment) {
+        environment = *limits.environment;
+    } else {
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "TMPDIR=", 7) != 0 || limits.tempFolder.empty())
+                environment.emplace_back(*e);
+    }
     if (!limits.tempFolder.empty())
         environment.push_back("TMPDIR=" + limits.tempFolder.string());
     std::vector<char*> envp;
@@ -73,14 +78,22 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
             // A full disk, as the program sees it: writes past the limit
             // fail with EFBIG instead of killing it with SIGXFSZ. The
             // capture files were opened before, but stay small.
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, limits.fileSizeSignal ? SIG_DFL : SIG_IGN);
             const rlimit limit{rlim_t(limits.fileSizeLimit), rlim_t(limits.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (limits.addressSpaceLimit > 0) {
+            const rlimit limit{rlim_t(limits.addressSpaceLimit), rlim_t(limits.addressSpaceLimit)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        if (limits.userId != -1 && (setgroups(0, nullptr) != 0 || setgid(gid_t(limits.userId)) != 0 || setuid(uid_t(limits.userId)) != 0))
+            _exit(127);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
 
+    if (limits.whileRunning)
+        limits.whileRunning(int(pid));
     ChildRun run;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
     int status = 0;
@@ -108,4 +121,21 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
     std::error_code ignored;
     fs::remove_all(capture, ignored);
     return run;
+}
+
+bool WaitForOpenFile(int pid, const fs::path& folder, int seconds)
+{
+    const std::string prefix = folder.string() + "/";
+    const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, error)) {
+            std::error_code gone;
+            if (fs::read_symlink(entry.path(), gone).string().starts_with(prefix))
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
 }
