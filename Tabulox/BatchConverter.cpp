@@ -1,48 +1,11 @@
 #include "BatchConverter.h"
 
-#include <filesystem>
-#include <new>
-#include <optional>
-#include <system_error>
-
 #include <wx/defs.h>
 #include <wx/log.h>
 
 #include "BatchDialogs.h"
 #include "CSVStore.h"
 #include "kwxFileCommon.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-
-fs::path NativePath(const wxString& path)
-{
-    return fs::path(path.utf8_string());
-}
-
-// The input's modification time, to the system's full precision.
-std::optional<fs::file_time_type> ModificationTime(const wxString& path)
-{
-    std::error_code error;
-    const auto time = fs::last_write_time(NativePath(path), error);
-    if (error) {
-        wxLogError("Failed to retrieve file times for '%s' (%s)", path, error.message());
-        return std::nullopt;
-    }
-    return time;
-}
-
-// Sets the modification time only; access time stays that of the write.
-void SetModificationTime(const wxString& path, fs::file_time_type time)
-{
-    std::error_code error;
-    fs::last_write_time(NativePath(path), time, error);
-    if (error)
-        wxLogError("Failed to modify file times for '%s' (%s)", path, error.message());
-}
-
-}  // namespace
 
 BatchConverter::BatchConverter(CSVStore& store, BatchDialogs& dialogs)
     : m_store(store), m_dialogs(dialogs)
@@ -75,7 +38,7 @@ int BatchConverter::Run(const wxArrayString& inputFiles, const wxString& outputF
     return converted;
 }
 
-bool BatchConverter::SettleOutput(wxFileName& output, Placing& placing)
+bool BatchConverter::SettleOutput(wxFileName& output, FileConversion::Target& placing)
 {
     int decision = m_applyToAll ? m_rememberedAnswer : wxID_YES;
     bool answered = m_applyToAll;
@@ -101,72 +64,17 @@ bool BatchConverter::SettleOutput(wxFileName& output, Placing& placing)
     return false;  // No: skipped without a word
 }
 
-// Saves to `outputPath`, which becomes the name written.
-bool BatchConverter::Save(wxString& outputPath, const Placing& placing)
-{
-    if (placing.replace)
-        return m_store.SaveCSVFile(outputPath);
-    switch (m_store.SaveNewCSVFile(outputPath, placing.plain)) {
-    case CSVStore::NewFile::Saved:
-        return true;
-    case CSVStore::NewFile::NoFreeName:
-        wxLogError("Error saving to duplicate file name:\n%s", placing.plain);
-        return false;
-    case CSVStore::NewFile::Failed:
-        break;
-    }
-    return false;
-}
-
-// The store reports running out of memory while it loads or saves; here
-// the rest (the simple headers, the names) is, and the batch goes on.
 bool BatchConverter::ConvertFile(const wxString& inputPath, const wxString& outputFolder,
                                  const BatchOptions& options)
 {
-    bool loaded = false;
-    try {
-        return Convert(inputPath, outputFolder, options, loaded);
-    } catch (const std::bad_alloc&) {
-        wxLogError("Not enough memory to convert:\n%s", inputPath);
-        if (loaded)
-            wxLogError("Error saving CSV file:\n%s", OutputFileFor(inputPath, outputFolder).GetFullPath());
-        else
-            wxLogError("Failed to load JSON file:\n%s", inputPath);
-        return false;
-    }
-}
-
-bool BatchConverter::Convert(const wxString& inputPath, const wxString& outputFolder,
-                             const BatchOptions& options, bool& loaded)
-{
     wxFileName output = OutputFileFor(inputPath, outputFolder);
-    std::optional<fs::file_time_type> modified;
-    if (options.keepFileTime)
-        modified = ModificationTime(inputPath);
-
-    Placing placing;
-    if (!SettleOutput(output, placing))
+    FileConversion::Target target;
+    if (!SettleOutput(output, target))
         return false;
-
-    wxString outputPath = output.GetFullPath();
-    m_store.PlanOutput(outputPath, options.simpleHeaders, placing.replace);
-    if (!m_store.LoadJSONFile(inputPath, options.stripHtml)) {
-        wxLogError("Failed to load JSON file:\n%s", inputPath);
-        return false;
-    }
-    loaded = true;
-    if (!m_store.m_hasData) {
-        wxLogError("No JSON contents to save:\n%s", inputPath);
-        return false;
-    }
-    if (options.simpleHeaders)
-        m_store.SimplifyHeaders();
-
-    if (!Save(outputPath, placing)) {
-        wxLogError("Error saving CSV file:\n%s", outputPath);
-        return false;
-    }
-    if (modified && wxFileName::FileExists(outputPath))
-        SetModificationTime(outputPath, *modified);
-    return true;
+    target.path = output.GetFullPath();
+    FileConversion::Settings settings;
+    settings.stripTags = options.stripHtml;
+    settings.simpleHeaders = options.simpleHeaders;
+    settings.keepTime = options.keepFileTime;
+    return FileConversion(m_store).Run({inputPath}, target, settings) == FileConversion::Outcome::Converted;
 }

@@ -9,6 +9,8 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "FileConversion.h"
+
 class BatchDialogs;
 class CSVStore;
 
@@ -32,17 +34,10 @@ public:
 private:
     bool ConvertFile(const wxString& inputPath, const wxString& outputFolder,
                      const BatchOptions& options);
-    bool Convert(const wxString& inputPath, const wxString& outputFolder, const BatchOptions& options,
-                 bool& loaded);
-    // How the file is saved: over an existing output (the user said so),
-    // or replacing nothing, numbered after `plain` if need be.
-    struct Placing {
-        bool replace = false;
-        wxString plain;
-    };
-    // False when the file is to be skipped; may renumber `output`.
-    bool SettleOutput(wxFileName& output, Placing& placing);
-    bool Save(wxString& outputPath, const Placing& placing);
+    // False when the file is to be skipped; may renumber `output`. Says in
+    // `placing` how the file is saved: over an existing output (the user
+    // said so), or replacing nothing, numbered after the name it had.
+    bool SettleOutput(wxFileName& output, FileConversion::Target& placing);
 
     CSVStore& m_store;
     BatchDialogs& m_dialogs;

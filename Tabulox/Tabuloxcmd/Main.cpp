@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <new>
 #include <optional>
 
 #include <fcntl.h>
@@ -20,13 +19,13 @@
 #include <unistd.h>
 
 #include <wx/cmdline.h>
-#include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
 #include "CSVStore.h"
 #include "CsvDialect.h"
+#include "FileConversion.h"
 #include "FdSink.h"
 #include "HeapTuning.h"
 #include "ProcessSetup.h"
@@ -108,39 +107,31 @@ wxString Logo()
            wxString(L"\u00A9 2026 Kestrava Software") + "\n";
 }
 
-// Only the modification time moves over; the output keeps its access time.
-// A failure here is not worth a message: the CSV itself is written.
-void SetModificationTime(const wxDateTime& modified)
-{
-    wxLogNull quiet;
-    wxDateTime accessed;
-    wxFileName output(outputPath);
-    if (output.GetTimes(&accessed, nullptr, nullptr))
-        output.SetTimes(&accessed, &modified, nullptr);
-}
-
-// Loads the input, drawing the progress line on a terminal unless told not
-// to; the line is gone before any message is printed.
-bool Load(CSVStore& store)
-{
-    std::optional<ProgressLine> line;
-    std::optional<ProgressLog> log;
-    if (!quiet && isatty(STDERR_FILENO)) {
+// Draws the progress line of the store's loads on a terminal while it
+// lives, unless told not to; the line is gone before any message is printed.
+class ProgressShown {
+public:
+    explicit ProgressShown(CSVStore& store) : m_store(store)
+    {
+        if (quiet || !isatty(STDERR_FILENO))
+            return;
         const auto start = std::chrono::steady_clock::now();
-        line.emplace(std::cerr, [start] {
+        m_line.emplace(std::cerr, [start] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
-        log.emplace(*line);
-        store.SetProgress([&line](uint64_t done, uint64_t total) {
-            line->Update(done, total);
+        m_log.emplace(*m_line);
+        store.SetProgress([this](uint64_t done, uint64_t total) {
+            m_line->Update(done, total);
             return true;
         });
     }
-    const bool loaded = inputIsStandard ? store.LoadJSONStream(STDIN_FILENO, stripTags, inputPath)
-                                        : store.LoadJSONFile(inputPath, stripTags);
-    store.SetProgress(nullptr);
-    return loaded;
-}
+    ~ProgressShown() { m_store.SetProgress(nullptr); }
+
+private:
+    CSVStore& m_store;
+    std::optional<ProgressLine> m_line;
+    std::optional<ProgressLog> m_log;
+};
 
 // Writes the CSV to standard output or straight into the existing file
 // that is not a regular one. False after the cause was logged.
@@ -163,79 +154,31 @@ bool WriteDirect(CSVStore& store)
     return written;
 }
 
-// With the overwrite switch the output is replaced. Without, nothing is:
-// should another program have taken the name meanwhile, the next free
-// numbered name is taken when the file is complete, and the output path
-// becomes that name.
-bool Save(CSVStore& store)
-{
-    if (output != Output::File)
-        return WriteDirect(store);
-    if (overwrite)
-        return store.SaveCSVFile(outputPath);
-    switch (store.SaveNewCSVFile(outputPath, plainOutputPath)) {
-    case CSVStore::NewFile::Saved:
-        return true;
-    case CSVStore::NewFile::NoFreeName:
-        wxLogError("***Output filename already exists.\n%s\n", plainOutputPath);
-        return false;
-    case CSVStore::NewFile::Failed:
-        break;
-    }
-    return false;
-}
-
-// Load, rename the columns if asked, save. False when the load or the save
-// failed; a document with nothing in it is not a failure.
-bool Convert(bool& loaded)
-{
-    // Taken before saving: with the overwrite switch the output may be the
-    // input file itself.
-    wxDateTime inputModified;
-    if (keepDateTime && !inputIsStandard) {
-        wxLogNull quiet;
-        wxFileName(inputPath).GetTimes(nullptr, &inputModified, nullptr);
-    }
-
-    CSVStore store;
-    store.SetDialect(dialect);
-    if (output == Output::File)
-        store.PlanOutput(outputPath, simpleHeaders, overwrite);
-    if (!Load(store)) {
-        wxLogError("Failed to load JSON file:\n%s", inputPath);
-        return false;
-    }
-    loaded = true;
-    if (!store.m_hasData) {
-        wxLogError("No JSON contents to save:\n%s", inputPath);
-        return true;
-    }
-    if (simpleHeaders)
-        store.SimplifyHeaders();
-    if (!Save(store)) {
-        wxLogError("Error saving CSV file:\n%s", outputPath);
-        return false;
-    }
-    if (output == Output::File && keepDateTime && inputModified.IsValid() && wxFileName::FileExists(outputPath))
-        SetModificationTime(inputModified);
-    return true;
-}
-
-// The store reports running out of memory while it loads or saves; here
-// the rest (the store itself, the simple headers) is.
+// Load, rename the columns if asked, save. With the overwrite switch the
+// output is replaced. Without, nothing is: should another program have
+// taken the name meanwhile, the next free numbered name is taken when the
+// file is complete. False when the load or the save failed; a document with
+// nothing in it is not a failure.
 bool ConvertFile()
 {
-    bool loaded = false;
-    try {
-        return Convert(loaded);
-    } catch (const std::bad_alloc&) {
-        wxLogError("Not enough memory to convert:\n%s", inputPath);
-        if (loaded)
-            wxLogError("Error saving CSV file:\n%s", outputPath);
-        else
-            wxLogError("Failed to load JSON file:\n%s", inputPath);
-        return false;
-    }
+    CSVStore store;
+    store.SetDialect(dialect);
+    const ProgressShown progress(store);
+    FileConversion::Settings settings;
+    settings.stripTags = stripTags;
+    settings.simpleHeaders = simpleHeaders;
+    settings.keepTime = keepDateTime;
+    settings.reportTimes = false;  // the CSV is written; a time is not worth a message
+    FileConversion::Source source{inputPath, inputIsStandard ? STDIN_FILENO : -1};
+    FileConversion::Target target;
+    target.path = outputPath;
+    target.replace = overwrite;
+    target.plain = plainOutputPath;
+    target.taken = "***Output filename already exists.\n%s\n";
+    if (output != Output::File)
+        target.write = WriteDirect;
+    const FileConversion::Outcome outcome = FileConversion(store).Run(source, target, settings);
+    return outcome == FileConversion::Outcome::Converted || outcome == FileConversion::Outcome::NothingToSave;
 }
 
 // The parameter as an absolute name. One that ends in a separator, "." or
