@@ -37,9 +37,10 @@ inline bool IsLetter(char c)
     return p;
 }
 
-// The first byte at or after p that is `a`, `b` or `c`, or not ASCII; `end`
-// when there is none.
-[[gnu::always_inline]] inline const char* FindAnyOrHigh(const char* p, const char* end, char a, char b, char c)
+// The first byte at or after p that is `a`, `b` or `c` (or, with
+// `StopAtHigh`, not ASCII); `end` when there is none.
+template <bool StopAtHigh>
+[[gnu::always_inline]] inline const char* FindAny(const char* p, const char* end, char a, char b, char c)
 {
 #ifdef __SSE2__
     const __m128i va = _mm_set1_epi8(a);
@@ -47,10 +48,10 @@ inline bool IsLetter(char c)
     const __m128i vc = _mm_set1_epi8(c);
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
-        // movemask takes each byte's top bit: the hits, and the non-ASCII bytes.
-        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_or_si128(hits, v)));
+        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+        if (StopAtHigh)  // movemask takes each byte's top bit: the non-ASCII bytes too
+            hits = _mm_or_si128(hits, v);
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
         if (mask)
             return p + __builtin_ctz(mask);
         p += 16;
@@ -63,45 +64,25 @@ inline bool IsLetter(char c)
         const uint64_t x = v ^ (ones * uint8_t(a));
         const uint64_t y = v ^ (ones * uint8_t(b));
         const uint64_t z = v ^ (ones * uint8_t(c));
-        const uint64_t mask = (((x - ones) & ~x) | ((y - ones) & ~y) | ((z - ones) & ~z) | v) & highs;
+        const uint64_t mask =
+            (((x - ones) & ~x) | ((y - ones) & ~y) | ((z - ones) & ~z) | (StopAtHigh ? v : 0)) & highs;
         if (mask)
             return p + (__builtin_ctzll(mask) >> 3);
         p += 8;
     }
-    while (p < end && *p != a && *p != b && *p != c && !(*p & 0x80))
+    while (p < end && *p != a && *p != b && *p != c && !(StopAtHigh && (*p & 0x80)))
         ++p;
     return p;
 }
 
-// The first byte at or after p that is `a` or `b`; `end` when there is none.
+[[gnu::always_inline]] inline const char* FindAnyOrHigh(const char* p, const char* end, char a, char b, char c)
+{
+    return FindAny<true>(p, end, a, b, c);
+}
+
 [[gnu::always_inline]] inline const char* FindEither(const char* p, const char* end, char a, char b)
 {
-#ifdef __SSE2__
-    const __m128i va = _mm_set1_epi8(a);
-    const __m128i vb = _mm_set1_epi8(b);
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned mask =
-            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
-        if (mask)
-            return p + __builtin_ctz(mask);
-        p += 16;
-    }
-#endif
-    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    while (end - p >= 8) {
-        uint64_t v;
-        std::memcpy(&v, p, 8);
-        const uint64_t x = v ^ (ones * uint8_t(a));
-        const uint64_t y = v ^ (ones * uint8_t(b));
-        const uint64_t hits = (((x - ones) & ~x) | ((y - ones) & ~y)) & highs;
-        if (hits)
-            return p + (__builtin_ctzll(hits) >> 3);
-        p += 8;
-    }
-    while (p < end && *p != a && *p != b)
-        ++p;
-    return p;
+    return FindAny<false>(p, end, a, b, b);
 }
 
 // The end of the digits at p, eight bytes at a time where eight are there.

@@ -2,21 +2,14 @@
 // regular file (a pipe, a terminal, a device), in large blocks.
 #pragma once
 
-#include <string>
+#include "BufferedSink.h"
 
-#include "ByteSink.h"
-
-class FdSink : public ByteSink {
+class FdSink : public BufferedSink {
 public:
-    explicit FdSink(int fd);
-
-    bool Write(const char* data, size_t size) override;
-    bool Flush() override;
+    explicit FdSink(int fd) : m_fd(fd) {}
 
 private:
-    bool WriteOut(const char* data, size_t size);
+    bool WriteOut(const char* data, size_t size) override;
 
     int m_fd;
-    std::string m_buffer;
-    bool m_failed = false;
 };

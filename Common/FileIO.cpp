@@ -1,7 +1,12 @@
 #include "FileIO.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
+#include <fcntl.h>
+
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -36,5 +41,43 @@ bool FileIO::WriteAt(int fd, const char* data, size_t size, uint64_t offset)
 
 bool FileIO::Write(int fd, const char* data, size_t size)
 {
-    return Loop(size, [&](size_t done) { return write(fd, data + done, size - done); });
+    return Loop(size, [&](size_t done) {
+        for (;;) {
+            const ssize_t n = write(fd, data + done, size - done);
+            if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                return n;
+            // Left non-blocking by whoever opened it: wait for room.
+            pollfd wait{fd, POLLOUT, 0};
+            poll(&wait, 1, -1);
+        }
+    });
+}
+
+ssize_t FileIO::ReadSome(int fd, char* data, size_t size)
+{
+    for (;;) {
+        const ssize_t n = read(fd, data, size);
+        if (n >= 0)
+            return n;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd wait{fd, POLLIN, 0};
+            poll(&wait, 1, -1);
+        } else if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+int FileIO::CreateTempFile()
+{
+    const char* dir = std::getenv("TMPDIR");
+    const std::string folder = dir && *dir ? dir : "/tmp";
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    std::string path = folder + "/tabulox-XXXXXX";
+    fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0)
+        unlink(path.c_str());
+    return fd;
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <sys/types.h>
+
 namespace FileIO {
 
 // Reads exactly `size` bytes at `offset`; false on an error or when the
@@ -12,7 +14,18 @@ namespace FileIO {
 bool ReadAt(int fd, char* data, size_t size, uint64_t offset);
 // Writes all `size` bytes at `offset`; false on an error.
 bool WriteAt(int fd, const char* data, size_t size, uint64_t offset);
-// Writes all `size` bytes at the descriptor's position (a pipe too).
+// Writes all `size` bytes at the descriptor's position (a pipe too, one
+// left non-blocking included).
 bool Write(int fd, const char* data, size_t size);
+
+// Reads what is there, up to `size` bytes, at the descriptor's position,
+// waiting for one left non-blocking by whoever opened it: the bytes read,
+// 0 at the end, -1 on an error.
+ssize_t ReadSome(int fd, char* data, size_t size);
+
+// A temporary file of no name in $TMPDIR (or /tmp), gone with the process
+// whatever happens to it, open for reading and writing; -1 when none can
+// be made.
+int CreateTempFile();
 
 }  // namespace FileIO

@@ -1,44 +1,17 @@
 #include "FileRangeSink.h"
 
-#include "FileIO.h"
-
 #include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-constexpr size_t kBufferSize = 1 << 20;
-}
-
-FileRangeSink::FileRangeSink(int fd, uint64_t offset) : m_fd(fd), m_offset(offset)
-{
-    m_buffer.reserve(kBufferSize);
-}
+#include "FileIO.h"
 
 bool FileRangeSink::WriteOut(const char* data, size_t size)
 {
-    if (!m_failed && FileIO::WriteAt(m_fd, data, size, m_offset))
-        m_offset += size;
-    else
-        m_failed = true;
-    return !m_failed;
-}
-
-bool FileRangeSink::Flush()
-{
-    WriteOut(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
-    return !m_failed;
-}
-
-bool FileRangeSink::Write(const char* data, size_t size)
-{
-    if (m_failed || (m_buffer.size() + size > kBufferSize && !Flush()))
+    if (!FileIO::WriteAt(m_fd, data, size, m_offset))
         return false;
-    if (size >= kBufferSize)
-        return WriteOut(data, size);
-    m_buffer.append(data, size);
+    m_offset += size;
     return true;
 }
 

@@ -4,23 +4,18 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "ByteSink.h"
+#include "BufferedSink.h"
 
-class FileRangeSink : public ByteSink {
+class FileRangeSink : public BufferedSink {
 public:
-    FileRangeSink(int fd, uint64_t offset);
+    FileRangeSink(int fd, uint64_t offset) : m_fd(fd), m_offset(offset) {}
 
-    bool Write(const char* data, size_t size) override;
     bool CopyFrom(int fd, uint64_t offset, uint64_t size) override;
-    bool Flush() override;
 
 private:
-    bool WriteOut(const char* data, size_t size);
+    bool WriteOut(const char* data, size_t size) override;
 
     int m_fd;
     uint64_t m_offset;  // where the next byte out of the buffer goes
-    std::string m_buffer;
-    bool m_failed = false;
 };

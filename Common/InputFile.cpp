@@ -10,43 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileIO.h"
 #include "FileRangeSink.h"
 
 namespace {
 
 constexpr size_t kChunk = 1 << 20;
-
-// Gone with the process, whatever happens to it.
-int CreateTempFile()
-{
-    const char* dir = std::getenv("TMPDIR");
-    const std::string folder = dir && *dir ? dir : "/tmp";
-    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        return fd;
-    std::string path = folder + "/tabulox-input-XXXXXX";
-    fd = mkostemp(path.data(), O_CLOEXEC);
-    if (fd >= 0)
-        unlink(path.c_str());
-    return fd;
-}
-
-// Reads what is there, up to `size` bytes, waiting for a descriptor left
-// non-blocking by whoever opened it. 0 at the end, -1 on an error.
-ssize_t ReadSome(int fd, char* data, size_t size)
-{
-    for (;;) {
-        const ssize_t n = read(fd, data, size);
-        if (n >= 0)
-            return n;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd wait{fd, POLLIN, 0};
-            poll(&wait, 1, -1);
-        } else if (errno != EINTR) {
-            return -1;
-        }
-    }
-}
 
 // Moves the rest of the pipe `fd` into `temp` from `offset` on inside the
 // kernel (a third of the system time of a copy through memory), telling
@@ -114,7 +83,7 @@ InputFile::Status InputFile::OpenStream(int fd, const Progress& progress)
     std::string head(4, '\0');
     size_t got = 0;
     while (got < head.size()) {
-        const ssize_t n = ReadSome(fd, head.data() + got, head.size() - got);
+        const ssize_t n = FileIO::ReadSome(fd, head.data() + got, head.size() - got);
         if (n < 0)
             return Status::ReadFailed;
         if (n == 0)
@@ -130,7 +99,7 @@ InputFile::Status InputFile::OpenStream(int fd, const Progress& progress)
 // decompressing if need be, into a temporary file, then maps that.
 InputFile::Status InputFile::Spool(int fd, const std::string& head, uint64_t total, const Progress& progress)
 {
-    const int temp = CreateTempFile();
+    const int temp = FileIO::CreateTempFile();
     if (temp < 0)
         return Status::NoRoom;
     int spliced = -1;
@@ -181,7 +150,7 @@ InputFile::Status InputFile::Copy(int fd, const std::string& head, int temp, uin
     while (result == Decompressor::Result::Ok) {
         if (progress)
             progress(done, total);
-        const ssize_t n = ReadSome(fd, chunk.get(), kChunk);
+        const ssize_t n = FileIO::ReadSome(fd, chunk.get(), kChunk);
         if (n <= 0) {
             status = n < 0 ? Status::ReadFailed : Status::Ok;
             break;

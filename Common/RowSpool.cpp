@@ -22,15 +22,6 @@ namespace {
 
 constexpr size_t kChunk = 1 << 20;
 
-int CreateTempFile()
-{
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/tabulox-rows-XXXXXX";
-    int fd = mkostemp(path.data(), O_CLOEXEC);
-    if (fd >= 0)
-        unlink(path.c_str());  // gone with the process, whatever happens
-    return fd;
-}
 
 }  // namespace
 
@@ -93,7 +84,7 @@ bool RowSpool::Spill()
         m_fileStart = m_targetStart();
         m_inTarget = true;
     } else if (m_fd < 0) {
-        m_fd = CreateTempFile();
+        m_fd = FileIO::CreateTempFile();
     }
     // Without a usable file the lines simply stay in memory, for this table.
     if (m_fd < 0 || !FileIO::WriteAt(m_fd, m_data.get(), m_used, m_fileStart + m_fileBytes)) {
