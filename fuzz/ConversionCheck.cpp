@@ -14,6 +14,7 @@
 #include <wx/log.h>
 
 #include "CSVStore.h"
+#include "Decompressor.h"
 #include "EngineOptions.h"
 
 namespace {
@@ -128,10 +129,12 @@ struct Outcome {
 };
 
 // Loads `document` from memory, or from a file that holds it (which is read
-// as the programs read their input: mapped, and in parts into buffers).
+// as the programs read their input: mapped, and in parts into buffers). A
+// document that starts as a compressed file does would be decompressed from
+// a file: it is read from memory, as the JSON it is.
 bool Load(CSVStore& store, std::string_view document, bool stripTags, bool fromFile)
 {
-    if (!fromFile)
+    if (!fromFile || Decompressor::Detect(document) != Decompressor::Format::None)
         return store.LoadJSONText(document, stripTags, "fuzz.json");
     // A file in memory: no disk, nothing left behind.
     const int fd = memfd_create("fuzz.json", MFD_CLOEXEC);
