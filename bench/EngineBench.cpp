@@ -139,9 +139,19 @@ void BM_Convert(benchmark::State& state, Shape shape)
     BENCHMARK_CAPTURE(bm, geo, Shape::Geo)->Unit(benchmark::kMillisecond);         \
     BENCHMARK_CAPTURE(bm, wrapped, Shape::Wrapped)->Unit(benchmark::kMillisecond)
 
+// The inputs of the suite's other generated shapes, read and converted.
+#define TABULOX_MORE_SHAPES(bm)                                                   \
+    BENCHMARK_CAPTURE(bm, numeric, Shape::Numeric)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(bm, geojson, Shape::GeoJson)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(bm, wide, Shape::Wide)->Unit(benchmark::kMillisecond);       \
+    BENCHMARK_CAPTURE(bm, sparse, Shape::Sparse)->Unit(benchmark::kMillisecond);   \
+    BENCHMARK_CAPTURE(bm, logs, Shape::Logs)->Unit(benchmark::kMillisecond)
+
 TABULOX_SHAPES(BM_Load);
 TABULOX_SHAPES(BM_WriteCSV);
 TABULOX_SHAPES(BM_Convert);
+TABULOX_MORE_SHAPES(BM_Load);
+TABULOX_MORE_SHAPES(BM_Convert);
 BENCHMARK_CAPTURE(BM_CSVText, records, Shape::Records)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CSVText, orders, Shape::Orders)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "JsonOut.h"
 
+#include <charconv>
 #include <cinttypes>
 
 void JsonOut::Str(std::string_view text)
@@ -55,6 +56,20 @@ void JsonOut::Fixed(int64_t value, int decimals)
     int n = std::snprintf(text, sizeof text, "%s%" PRIu64 ".%0*" PRIu64, value < 0 ? "-" : "",
                           magnitude / scale, decimals, magnitude % scale);
     Raw(std::string_view(text, static_cast<size_t>(n)));
+}
+
+void JsonOut::Double(double value)
+{
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%.17g", value);
+    Raw(std::string_view(text, static_cast<size_t>(n)));
+}
+
+void JsonOut::ShortestDouble(double value)
+{
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    Raw(std::string_view(text, static_cast<size_t>(result.ptr - text)));
 }
 
 bool JsonOut::Flush()

@@ -31,6 +31,12 @@ public:
     void Int(int64_t value);
     // value / 10^decimals with exactly that many decimals: 12345, 2 -> 123.45.
     void Fixed(int64_t value, int decimals);
+    // A double with 17 significant digits ("%.17g"), as C and numeric
+    // libraries print computed values.
+    void Double(double value);
+    // A double in its shortest form that reads back the same, as Python's
+    // repr and JavaScript print it.
+    void ShortestDouble(double value);
     void Bool(bool value) { Raw(value ? "true" : "false"); }
     void Null() { Raw("null"); }
 

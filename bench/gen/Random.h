@@ -23,6 +23,9 @@ public:
         return lo + static_cast<int64_t>(Next() % static_cast<uint64_t>(hi - lo + 1));
     }
 
+    // Uniform in [0, 1), from the top 53 bits.
+    double Unit() { return static_cast<double>(Next() >> 11) * 0x1p-53; }
+
     bool Chance(int percent) { return Range(1, 100) <= percent; }
 
     template <size_t N>

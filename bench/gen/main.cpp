@@ -1,13 +1,18 @@
 // tabulox-gen: writes one benchmark input.
-//   tabulox-gen [--seed N] SHAPE SIZE OUTPUT
-// SHAPE is records, orders, jsonl, geo or wrapped; SIZE is a byte count with
-// an optional K, M or G suffix (powers of 1000). Prints what it wrote as
-// "elements=N rows=M bytes=B"; rows is the number of data rows the
-// converter should give for the file.
+//   tabulox-gen [--seed N] [--source FILE] [--copy-rows N] SHAPE SIZE OUTPUT
+// SHAPE is records, orders, jsonl, geo, wrapped, numeric, geojson, wide,
+// sparse, logs or lines; SIZE is a byte count with an optional K, M or G
+// suffix (powers of 1000). "lines" repeats the JSON document FILE, compacted
+// onto one line, as JSON Lines; --copy-rows tells the rows one copy gives.
+// Prints what it wrote as "elements=N rows=M bytes=B"; rows is the number of
+// data rows the converter should give for the file (for "lines", copies
+// times --copy-rows, 0 without it).
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "DataGen.h"
@@ -37,9 +42,20 @@ bool ParseSize(const char* text, uint64_t& bytes)
     return true;
 }
 
+bool ReadFile(const char* path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    text = content.str();
+    return file.good() || file.eof();
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: tabulox-gen [--seed N] records|orders|jsonl|geo|wrapped SIZE OUTPUT\n");
+    std::fprintf(stderr, "usage: tabulox-gen [--seed N] [--source FILE] [--copy-rows N]\n"
+                         "       records|orders|jsonl|geo|wrapped|numeric|geojson|wide|sparse|logs|lines"
+                         " SIZE OUTPUT\n");
     return 2;
 }
 
@@ -47,11 +63,18 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    uint64_t seed = 42;
+    uint64_t seed = 42, copyRows = 0;
+    const char* source = nullptr;
     int arg = 1;
-    if (arg + 1 < argc && std::strcmp(argv[arg], "--seed") == 0) {
-        seed = std::strtoull(argv[arg + 1], nullptr, 10);
-        arg += 2;
+    for (; arg + 1 < argc && std::strncmp(argv[arg], "--", 2) == 0; arg += 2) {
+        if (std::strcmp(argv[arg], "--seed") == 0)
+            seed = std::strtoull(argv[arg + 1], nullptr, 10);
+        else if (std::strcmp(argv[arg], "--source") == 0)
+            source = argv[arg + 1];
+        else if (std::strcmp(argv[arg], "--copy-rows") == 0)
+            copyRows = std::strtoull(argv[arg + 1], nullptr, 10);
+        else
+            return Usage();
     }
     if (argc - arg != 3)
         return Usage();
@@ -60,6 +83,19 @@ int main(int argc, char** argv)
     uint64_t target = 0;
     if (!DataGen::ParseShape(argv[arg], shape) || !ParseSize(argv[arg + 1], target))
         return Usage();
+    if ((shape == DataGen::Shape::Lines) != (source != nullptr)) {
+        std::fprintf(stderr, "tabulox-gen: --source goes with the shape lines, and lines needs it\n");
+        return 2;
+    }
+    DataGen gen(seed);
+    if (source) {
+        std::string text;
+        if (!ReadFile(source, text) || text.empty()) {
+            std::fprintf(stderr, "tabulox-gen: cannot read %s\n", source);
+            return 1;
+        }
+        gen.SetDocument(text, copyRows);
+    }
 
     FILE* file = std::fopen(argv[arg + 2], "wb");
     if (!file) {
@@ -71,7 +107,7 @@ int main(int argc, char** argv)
     bool ok = true;
     {
         JsonOut out(file);
-        counts = DataGen(seed).Write(shape, target, out);
+        counts = gen.Write(shape, target, out);
         ok = out.Flush();
         bytes = out.Size();
     }
