@@ -93,7 +93,8 @@ char* LineWriter::Cells(char* out, const Row& row, size_t from, size_t to) const
     for (size_t i = from; i < to; ++i) {
         if (i)
             *out++ = ',';
-        out = WriteCell(out, row[i]);
+        if (row[i].kind != Cell::Empty)  // wide sparse rows are mostly empty cells
+            out = WriteCell(out, row[i]);
     }
     return out;
 }
@@ -108,7 +109,8 @@ void LineWriter::RowLine(const Row& row, size_t from, std::span<const std::strin
         for (const std::string_view lead : leads)
             room += lead.size();
         for (size_t i = from; i < row.size(); ++i)
-            room += Room(row[i]);
+            if (row[i].kind != Cell::Empty)
+                room += Room(row[i]);
     }
     char* out = Begin(room);
     for (const std::string_view lead : leads)

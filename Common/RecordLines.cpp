@@ -27,9 +27,14 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
         return;
     // Tags are stripped from the decoded text, which is quoted after.
     m_shape.decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
+    const int elements = m_flattener.Paths().Elements(array.path);
+    // Checked first: most elements that are no records fail early, and
+    // learning one costs the text of every member's name.
+    m_shapeVisit = m_flattener.Paths().NewVisit();
+    if (!IsRecord(doc, node, elements, true, 0))
+        return;
     m_shapeVisit = m_flattener.Paths().NewVisit();
     uint32_t values = 0;
-    const int elements = m_flattener.Paths().Elements(array.path);
     if (LearnMembers(doc, node, elements, true, 0, values) < 0 || m_shape.members.empty()) {
         m_shape.Clear();
         return;
@@ -41,6 +46,37 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     m_shapePath = array.path;
     ListCells(0, m_shape.rootCount, m_shape.cells);
     LearnLayout(array);
+}
+
+// Whether the object at `node` is a record: names that read as they are
+// written, no name twice, scalars in columns of their own, objects of the
+// same kind and (with `arrays`) arrays whose first element is one.
+bool RecordLines::IsRecord(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth)
+{
+    const JsonNode& object = doc.nodes[node];
+    if (depth > kMaxShapeDepth)
+        return false;
+    PathTree& paths = m_flattener.Paths();
+    for (uint32_t key = node + 1; key < object.end; key = doc.Next(key + 1)) {
+        const JsonNode& name = doc.nodes[key];
+        const JsonNode& value = doc.nodes[key + 1];
+        const int child = paths.Member(path, name.Text());
+        PathTree::Node& p = paths[child];
+        if (!(name.flags & JsonNode::kQuoteReady) || p.stamp == m_shapeVisit || value.type == JsonType::Invalid)
+            return false;
+        p.stamp = m_shapeVisit;
+        if (value.type == JsonType::Object) {
+            if (!IsRecord(doc, key + 1, child, false, depth + 1))
+                return false;
+        } else if (value.type == JsonType::Array) {
+            if (!arrays || value.size == 0 || doc.nodes[key + 2].type != JsonType::Object || p.column < 0 ||
+                !IsRecord(doc, key + 2, paths.Elements(child), false, depth + 1))
+                return false;
+        } else if (p.column < 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Adds the members of the object at `node` to the shape, at consecutive

@@ -40,6 +40,7 @@ public:
     bool Read(Flattener::Array& array, JsonReader& reader);
 
 private:
+    bool IsRecord(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth);
     int64_t LearnMembers(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& values);
     void ListCells(uint32_t first, uint32_t count, std::vector<int>& cells);
     void LearnLayout(const Flattener::Array& array);
