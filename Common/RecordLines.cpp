@@ -12,21 +12,28 @@ namespace {
 // Rows of records needing at most this much room get it without counting.
 constexpr size_t kRecordRoom = 16 << 10;
 constexpr int kMaxShapeDepth = 8;
+// Layouts kept: logs, say, alternate between a few.
+constexpr size_t kLayouts = 4;
 }  // namespace
 
 RecordLines::RecordLines(Flattener& flattener, EngineCounters& counters)
-    : m_flattener(flattener), m_lines(flattener.Lines()), m_counters(counters)
+    : m_flattener(flattener), m_lines(flattener.Lines()), m_layouts(kLayouts), m_layout(&m_layouts.front()),
+      m_counters(counters)
 {
 }
 
 void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, uint32_t node)
 {
-    m_shape.Clear();
-    m_prefixRow = nullptr;
     if (m_flattener.Nested() || doc.nodes[node].type != JsonType::Object)
         return;
+    // Into the layout used longest ago, which becomes the first.
+    std::rotate(m_layouts.begin(), m_layouts.end() - 1, m_layouts.end());
+    m_layout = &m_layouts.front();
+    m_layout->shape.Clear();
+    m_layout->path = -1;
+    m_layout->prefixRow = nullptr;
     // Tags are stripped from the decoded text, which is quoted after.
-    m_shape.decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
+    m_layout->shape.decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
     const int elements = m_flattener.Paths().Elements(array.path);
     // Checked first: most elements that are no records fail early, and
     // learning one costs the text of every member's name.
@@ -35,16 +42,16 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
         return;
     m_shapeVisit = m_flattener.Paths().NewVisit();
     uint32_t values = 0;
-    if (LearnMembers(doc, node, elements, true, 0, values) < 0 || m_shape.members.empty()) {
-        m_shape.Clear();
+    if (LearnMembers(doc, node, elements, true, 0, values) < 0 || m_layout->shape.members.empty()) {
+        m_layout->shape.Clear();
         return;
     }
-    m_shape.rootCount = doc.nodes[node].size;
-    m_shape.scalarsOnly =
-        std::all_of(m_shape.members.begin(), m_shape.members.begin() + m_shape.rootCount,
+    m_layout->shape.rootCount = doc.nodes[node].size;
+    m_layout->shape.scalarsOnly =
+        std::all_of(m_layout->shape.members.begin(), m_layout->shape.members.begin() + m_layout->shape.rootCount,
                     [](const RecordShape::Member& m) { return m.kind == RecordShape::Member::Scalar; });
-    m_shapePath = array.path;
-    ListCells(0, m_shape.rootCount, m_shape.cells);
+    m_layout->path = array.path;
+    ListCells(0, m_layout->shape.rootCount, m_layout->shape.cells);
     LearnLayout(array);
 }
 
@@ -89,8 +96,8 @@ int64_t RecordLines::LearnMembers(const JsonDocument& doc, uint32_t node, int pa
     if (depth > kMaxShapeDepth)
         return -1;
     PathTree& paths = m_flattener.Paths();
-    const size_t first = m_shape.members.size();
-    m_shape.members.resize(first + object.size);
+    const size_t first = m_layout->shape.members.size();
+    m_layout->shape.members.resize(first + object.size);
     size_t i = first;
     for (uint32_t key = node + 1; key < object.end; key = doc.Next(key + 1), ++i) {
         const JsonNode& name = doc.nodes[key];
@@ -131,7 +138,7 @@ int64_t RecordLines::LearnMembers(const JsonDocument& doc, uint32_t node, int pa
             m.column = p.column;
             ++values;
         }
-        m_shape.members[i] = std::move(m);
+        m_layout->shape.members[i] = std::move(m);
     }
     return int64_t(first);
 }
@@ -141,7 +148,7 @@ int64_t RecordLines::LearnMembers(const JsonDocument& doc, uint32_t node, int pa
 void RecordLines::ListCells(uint32_t first, uint32_t count, std::vector<int>& cells)
 {
     for (uint32_t i = first; i < first + count; ++i) {
-        RecordShape::Member& m = m_shape.members[i];
+        RecordShape::Member& m = m_layout->shape.members[i];
         switch (m.kind) {
         case RecordShape::Member::Scalar:
             cells.push_back(m.column);
@@ -161,41 +168,41 @@ void RecordLines::ListCells(uint32_t first, uint32_t count, std::vector<int>& ce
 // Which way the records' lines are written.
 void RecordLines::LearnLayout(const Flattener::Array& array)
 {
-    const std::vector<int>& cells = m_shape.cells;
+    const std::vector<int>& cells = m_layout->shape.cells;
     // Flat: no arrays, the values in the columns right after the number.
-    m_shape.flat = array.column >= 0;
+    m_layout->shape.flat = array.column >= 0;
     for (size_t i = 0; i < cells.size(); ++i)
-        m_shape.flat = m_shape.flat && cells[i] == array.column + 1 + int(i);
-    if (m_shape.flat && array.path != Flattener::kRootPath)
+        m_layout->shape.flat = m_layout->shape.flat && cells[i] == array.column + 1 + int(i);
+    if (m_layout->shape.flat && array.path != Flattener::kRootPath)
         LearnLinePrefix(array);
-    m_shape.sharedCells = UINT32_MAX;
+    m_layout->shape.sharedCells = UINT32_MAX;
     int arrays = 0;
     for (const int cell : cells) {
         if (cell >= 0)
             continue;
         ++arrays;
-        const RecordShape::Member& m = m_shape.members[size_t(~cell)];
-        m_shape.sharedCells = std::min(m_shape.sharedCells, uint32_t(m.column));
+        const RecordShape::Member& m = m_layout->shape.members[size_t(~cell)];
+        m_layout->shape.sharedCells = std::min(m_layout->shape.sharedCells, uint32_t(m.column));
         for (const int column : m.cells)
-            m_shape.sharedCells = std::min(m_shape.sharedCells, uint32_t(column));
+            m_layout->shape.sharedCells = std::min(m_layout->shape.sharedCells, uint32_t(column));
     }
     // One array, its number right after the record's scalar values and its
     // elements' values in the columns after that, one each.
-    m_shape.denseArray = arrays == 1 && m_shape.sharedCells >= 1;
+    m_layout->shape.denseArray = arrays == 1 && m_layout->shape.sharedCells >= 1;
     for (const int cell : cells) {
         if (cell >= 0) {
-            m_shape.denseArray = m_shape.denseArray && uint32_t(cell) < m_shape.sharedCells;
+            m_layout->shape.denseArray = m_layout->shape.denseArray && uint32_t(cell) < m_layout->shape.sharedCells;
             continue;
         }
-        const RecordShape::Member& m = m_shape.members[size_t(~cell)];
-        m_shape.denseArray = m_shape.denseArray && uint32_t(m.column) == m_shape.sharedCells;
+        const RecordShape::Member& m = m_layout->shape.members[size_t(~cell)];
+        m_layout->shape.denseArray = m_layout->shape.denseArray && uint32_t(m.column) == m_layout->shape.sharedCells;
         for (size_t i = 0; i < m.cells.size(); ++i)
-            m_shape.denseArray = m_shape.denseArray && m.cells[i] == m.column + 1 + int(i);
+            m_layout->shape.denseArray = m_layout->shape.denseArray && m.cells[i] == m.column + 1 + int(i);
     }
-    m_shape.denseRecord = m_shape.denseArray && array.column == 0 && cells.back() < 0 &&
-                          m_shape.sharedCells == cells.size();
+    m_layout->shape.denseRecord = m_layout->shape.denseArray && array.column == 0 && cells.back() < 0 &&
+                          m_layout->shape.sharedCells == cells.size();
     for (size_t i = 0; i + 1 < cells.size(); ++i)
-        m_shape.denseRecord = m_shape.denseRecord && cells[i] == int(i) + 1;
+        m_layout->shape.denseRecord = m_layout->shape.denseRecord && cells[i] == int(i) + 1;
 }
 
 // A flat record in a sequence inside an object (a large object's big
@@ -207,15 +214,32 @@ void RecordLines::LearnLinePrefix(const Flattener::Array& array)
     for (size_t c = size_t(array.column); c < row.size(); ++c)
         if (row[c].kind != Cell::Empty)
             return;
-    m_linePrefix = m_flattener.LeadingCells(array);
-    m_prefixRow = array.row;
+    m_layout->linePrefix = m_flattener.LeadingCells(array);
+    m_layout->prefixRow = array.row;
+}
+
+// The layout the record at the reader's cursor has, of those learnt for
+// `array`'s elements, read into m_values; moved to the front. False when
+// it has none of them.
+bool RecordLines::Match(const Flattener::Array& array, JsonReader& reader)
+{
+    if (m_flattener.Nested())
+        return false;
+    for (auto it = m_layouts.begin(); it != m_layouts.end(); ++it) {
+        if (it->shape.Empty() || it->path != array.path ||
+            !RecordReader::Read(reader, it->shape, m_values, m_strings))
+            continue;
+        std::rotate(m_layouts.begin(), it, it + 1);
+        m_layout = &m_layouts.front();
+        return true;
+    }
+    return false;
 }
 
 bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
 {
     const char* start = reader.Cursor();
-    if (m_shape.Empty() || array.path != m_shapePath || m_flattener.Nested() ||
-        !RecordReader::Read(reader, m_shape, m_values, m_strings))
+    if (!Match(array, reader))
         return false;
     ++m_counters.records;
     // Every cell of the record's rows is made of its text: a string at most
@@ -227,9 +251,9 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
     const JsonNode* values = m_values.data();
     m_flattener.Extend(*array.row);  // then each record's row is a copy of full width
     const bool top = array.path == Flattener::kRootPath;
-    if (m_shape.flat && room && (top || array.row == m_prefixRow))
+    if (m_layout->shape.flat && room && (top || array.row == m_layout->prefixRow))
         FlatLine(array, values, room);
-    else if (m_shape.denseRecord && top && room)
+    else if (m_layout->shape.denseRecord && top && room)
         RecordWithArray(array, values, room);
     else
         RowLines(array, values, room);
@@ -243,8 +267,8 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
 void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size_t room)
 {
     const size_t cells = m_flattener.GetTable().Columns();
-    const size_t count = m_shape.cells.size();
-    const std::string_view lead = array.row == m_prefixRow ? std::string_view(m_linePrefix) : std::string_view();
+    const size_t count = m_layout->shape.cells.size();
+    const std::string_view lead = array.row == m_layout->prefixRow ? std::string_view(m_layout->linePrefix) : std::string_view();
     char* out = m_lines.Begin(room + lead.size());
     out = LineWriter::Text(out, lead);
     out = m_lines.CountedNumber(out, ++array.count);
@@ -260,8 +284,8 @@ void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size
 // array, or the record's own line when the array is empty.
 void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* values, size_t room)
 {
-    const size_t scalars = m_shape.cells.size() - 1;
-    const RecordShape::Member& m = m_shape.members[size_t(~m_shape.cells.back())];
+    const size_t scalars = m_layout->shape.cells.size() - 1;
+    const RecordShape::Member& m = m_layout->shape.members[size_t(~m_layout->shape.cells.back())];
     // The text grows to the largest room needed and stays: no filling each time.
     if (m_sharedText.size() < room)
         m_sharedText.resize(room);
@@ -295,7 +319,7 @@ void RecordLines::ElementLine(uint64_t index, std::string_view shared, const Jso
     *out++ = ',';
     out = LineWriter::Number(out, index);
     out = m_lines.Values(out, values, count);
-    out = LineWriter::Commas(out, cells - (m_shape.sharedCells + 1 + count));
+    out = LineWriter::Commas(out, cells - (m_layout->shape.sharedCells + 1 + count));
     m_lines.End(out, cells);
     ++m_counters.directLines;
 }
@@ -308,30 +332,30 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
     Row& row = m_flattener.ElementRow(array);
     m_arrays.clear();
     size_t at = 0;
-    for (const int cell : m_shape.cells) {
+    for (const int cell : m_layout->shape.cells) {
         if (cell >= 0) {
             row[size_t(cell)] = LineWriter::ValueCell(values[at++]);
             continue;
         }
         m_arrays.push_back(at);
-        at += 1 + size_t(values[at].size) * m_shape.members[size_t(~cell)].values;
+        at += 1 + size_t(values[at].size) * m_layout->shape.members[size_t(~cell)].values;
     }
     const size_t cells = m_flattener.GetTable().Columns();
     const bool top = array.path == Flattener::kRootPath;
     // The cells before the arrays' columns are the same in all their rows:
     // their text is made once.
-    const size_t shared = std::min(size_t(m_shape.sharedCells), row.size());
+    const size_t shared = std::min(size_t(m_layout->shape.sharedCells), row.size());
     bool emitted = false;
     size_t next = 0;
-    for (const int cell : m_shape.cells) {
+    for (const int cell : m_layout->shape.cells) {
         if (cell >= 0)
             continue;
-        const RecordShape::Member& m = m_shape.members[size_t(~cell)];
+        const RecordShape::Member& m = m_layout->shape.members[size_t(~cell)];
         at = m_arrays[next++];
         const uint32_t elements = values[at++].size;
         if (elements && !emitted)
             m_lines.CellsText(row, 0, shared, m_sharedText);
-        if (m_shape.denseArray && top && room && shared == size_t(m.column)) {
+        if (m_layout->shape.denseArray && top && room && shared == size_t(m.column)) {
             for (uint32_t e = 1; e <= elements; ++e, at += m.cells.size())
                 ElementLine(e, m_sharedText, values + at, m.cells.size(), room + m_sharedText.size());
             emitted = emitted || elements;

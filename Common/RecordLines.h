@@ -12,7 +12,9 @@
 // - records of the top-level sequence with one array whose element number
 //   and values fill the columns after the record's own values: the text of
 //   the record's number and values, made once, starts each element's line.
-// Any other element is read by the full reader, and its layout learnt.
+// Any other element is read by the full reader, and its layout learnt. The
+// last few layouts are kept, so records that alternate between them (an
+// optional member) are read by layout too.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +42,14 @@ public:
     bool Read(Flattener::Array& array, JsonReader& reader);
 
 private:
+    struct Layout {
+        RecordShape shape;
+        int path = -1;  // the array whose elements have it
+        std::string linePrefix;  // see LearnLinePrefix
+        const Row* prefixRow = nullptr;
+    };
+
+    bool Match(const Flattener::Array& array, JsonReader& reader);
     bool IsRecord(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth);
     int64_t LearnMembers(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& values);
     void ListCells(uint32_t first, uint32_t count, std::vector<int>& cells);
@@ -52,15 +62,13 @@ private:
 
     Flattener& m_flattener;
     LineWriter& m_lines;
-    RecordShape m_shape;
-    int m_shapePath = -1;  // the array whose elements have it
+    std::vector<Layout> m_layouts;  // the one used last first
+    Layout* m_layout;               // the one at hand
     uint64_t m_shapeVisit = 0;
     std::vector<JsonNode> m_values;
     std::vector<size_t> m_arrays;  // where each array's values start
     Row m_copy;                    // the row of an array's elements
     std::string m_sharedText;
-    std::string m_linePrefix;  // see LearnLinePrefix
-    const Row* m_prefixRow = nullptr;
     StringArena m_strings;  // decoded strings of the record at hand
     EngineCounters& m_counters;
 };
