@@ -50,8 +50,9 @@ BatchConverter::BatchConverter(CSVStore& store, BatchDialogs& dialogs)
 
 wxFileName BatchConverter::OutputFileFor(const wxString& inputPath, const wxString& outputFolder)
 {
+    const wxString name = ksFileCommon::GetFileNameFromPath(inputPath);
     const wxString base =
-        ksFileCommon::RemoveExtension(ksFileCommon::GetFileNameFromPath(inputPath), wxString());
+        ksFileCommon::RemoveExtension(ksFileCommon::RemoveCompressionExtension(name), wxString());
     return wxFileName(outputFolder, base + ".csv");
 }
 

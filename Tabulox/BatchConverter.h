@@ -26,7 +26,8 @@ public:
     int Run(const wxArrayString& inputFiles, const wxString& outputFolder,
             const BatchOptions& options);
 
-    // The input's name without its extension, plus ".csv", in `outputFolder`.
+    // The input's name without its extension (and a compression's before
+    // it: data.json.gz gives data.csv), plus ".csv", in `outputFolder`.
     static wxFileName OutputFileFor(const wxString& inputPath, const wxString& outputFolder);
 
 private:

@@ -87,6 +87,9 @@ TEST_F(BatchConverterTest, OutputNames)
         {"/data/notes", "/out/notes.csv"},
         {"/da.ta/notes", "/out/notes.csv"},
         {"/data/a..json", "/out/a.csv"},
+        {"/data/data.json.gz", "/out/data.csv"},
+        {"/data/data.jsonl.ZST", "/out/data.csv"},
+        {"/data/dump.gz", "/out/dump.csv"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BatchConverter::OutputFileFor(c.input, "/out").GetFullPath(), c.output) << c.input;
