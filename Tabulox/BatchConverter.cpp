@@ -43,8 +43,8 @@ void SetModificationTime(const wxString& path, fs::file_time_type time)
 
 }  // namespace
 
-BatchConverter::BatchConverter(CSVStore& store, BatchDialogs& dialogs)
-    : m_store(store), m_dialogs(dialogs)
+BatchConverter::BatchConverter(CSVStore& store, BatchDialogs& dialogs, BatchProgress::Clock clock)
+    : m_store(store), m_dialogs(dialogs), m_progress(dialogs, std::move(clock))
 {
 }
 
@@ -63,15 +63,18 @@ int BatchConverter::Run(const wxArrayString& inputFiles, const wxString& outputF
     m_rememberedAnswer = wxID_YES;
     int converted = 0;
     const int total = static_cast<int>(inputFiles.size());
+    m_progress.Start(inputFiles);
     for (int index = 0; index < total; ++index) {
-        // Announcing the file is when the user's clicks are taken; a Cancel
-        // seen here still lets this file finish, then the run stops.
-        m_dialogs.ShowProgress(index);
+        // The progress shown, when the file is announced and while it is
+        // read, is when the user's clicks are taken; a Cancel seen then
+        // still lets this file finish, then the run stops.
+        m_progress.Announce(index);
         if (ConvertFile(inputFiles[index], outputFolder, options))
             ++converted;
         if (m_dialogs.WasCancelled())
             break;
     }
+    m_store.SetProgress(nullptr);  // it would outlive this run
     return converted;
 }
 
@@ -107,6 +110,8 @@ bool BatchConverter::ConvertFile(const wxString& inputPath, const wxString& outp
     if (!SettleOutput(output))
         return false;
 
+    m_store.SetDialect(options.dialect);
+    m_store.SetProgress(m_progress.Reading());
     m_store.PlanOutput(output.GetFullPath(), options.simpleHeaders);
     if (!m_store.LoadJSONFile(inputPath, options.stripHtml)) {
         wxLogError("Failed to load JSON file:\n%s", inputPath);

@@ -9,6 +9,9 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "BatchProgress.h"
+#include "CsvDialect.h"
+
 class BatchDialogs;
 class CSVStore;
 
@@ -16,11 +19,14 @@ struct BatchOptions {
     bool stripHtml = false;
     bool simpleHeaders = true;
     bool keepFileTime = false;
+    CsvDialect dialect;  // the form the CSV files are written in
 };
 
 class BatchConverter {
 public:
-    BatchConverter(CSVStore& store, BatchDialogs& dialogs);
+    // `clock` times the progress shown while a file is read.
+    BatchConverter(CSVStore& store, BatchDialogs& dialogs,
+                   BatchProgress::Clock clock = BatchProgress::SteadySeconds);
 
     // Converts the files in list order; returns how many were saved.
     int Run(const wxArrayString& inputFiles, const wxString& outputFolder,
@@ -38,6 +44,7 @@ private:
 
     CSVStore& m_store;
     BatchDialogs& m_dialogs;
+    BatchProgress m_progress;
     bool m_applyToAll = false;
     int m_rememberedAnswer = 0;
 };

@@ -385,12 +385,13 @@ void MainFrame::OnOK(wxCommandEvent&)
 
     const int total = static_cast<int>(m_inputFiles.size());
     std::optional<wxGenericProgressDialog> progress;
-    progress.emplace("Progress", "Processing, please wait ...", total, this, kProgressStyle);
+    progress.emplace("Progress", "Processing, please wait ...", ProgressBatchDialogs::kGaugeRange, this,
+                     kProgressStyle);
     progress->SetIcon(ProgramIcon("programicon"));
 
     ProgressBatchDialogs dialogs(this, *progress, busyCursor);
     BatchConverter batch(m_store, dialogs);
-    const BatchOptions options{m_stripHtml, m_simpleHeaders, m_keepFileTime};
+    const BatchOptions options{m_stripHtml, m_simpleHeaders, m_keepFileTime, m_dialect};
     const int converted = batch.Run(m_inputFiles, m_outputFolder, options);
 
     // Close only marks a run that did not reach its maximum as cancelled;

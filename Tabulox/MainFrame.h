@@ -52,6 +52,7 @@ public:
     bool m_simpleHeaders;
     bool m_keepFileTime;
     bool m_stripHtml;
+    CsvDialect m_dialect;  // the form of the CSV files written
 
 private:
     void CreateControls();

@@ -18,7 +18,7 @@ namespace {
 
 class SilentDialogs : public BatchDialogs {
 public:
-    void ShowProgress(int) override {}
+    void ShowProgress(const BatchPosition&) override {}
     bool WasCancelled() override { return false; }
     int AskOverwrite(bool* applyToAll, const wxString&) override
     {
