@@ -1,8 +1,10 @@
 #include "PreviewDialog.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/sizer.h>
@@ -59,12 +61,37 @@ wxWindow* PreviewDialog::CreateGrid(const PreviewTable& table)
         for (size_t column = 0; column < table.Rows()[row].size(); ++column)
             m_grid->SetCellValue(int(row), int(column), table.Rows()[row][column]);
     m_grid->SetRowLabelSize(wxGRID_AUTOSIZE);
-    m_grid->AutoSizeColumns(false);
-    for (int column = 0; column < m_grid->GetNumberCols(); ++column)
-        m_grid->SetColSize(column, std::min(m_grid->GetColSize(column), kMaxColumnWidth));
+    SizeColumns(table);
     // Room for a good part of the table, never more than most screens hold.
     m_grid->SetMinSize(wxSize(std::min(m_grid->GetBestSize().x + 20, 900), 420));
     return m_grid;
+}
+
+// Each column as wide as its name and its widest cells, within the limit.
+// Only the name and the few longest texts of a column are measured: the
+// grid's own sizing measures every cell, seconds for a table of a thousand
+// columns.
+void PreviewDialog::SizeColumns(const PreviewTable& table)
+{
+    constexpr size_t kMeasured = 3;
+    constexpr int kPadding = 12;
+    wxClientDC dc(m_grid);
+    for (size_t column = 0; column < table.Columns(); ++column) {
+        std::vector<const wxString*> texts;
+        for (const std::vector<wxString>& row : table.Rows())
+            if (column < row.size())
+                texts.push_back(&row[column]);
+        const size_t measured = std::min(kMeasured, texts.size());
+        std::partial_sort(texts.begin(), texts.begin() + measured, texts.end(),
+                          [](const wxString* a, const wxString* b) { return a->length() > b->length(); });
+        dc.SetFont(m_grid->GetDefaultCellFont());
+        int width = m_grid->GetColMinimalAcceptableWidth();
+        for (size_t i = 0; i < measured; ++i)
+            width = std::max(width, dc.GetMultiLineTextExtent(*texts[i]).x + kPadding);
+        dc.SetFont(m_grid->GetLabelFont());
+        width = std::max(width, dc.GetMultiLineTextExtent(m_grid->GetColLabelValue(int(column))).x + kPadding);
+        m_grid->SetColSize(int(column), std::min(width, kMaxColumnWidth));
+    }
 }
 
 wxWindow* PreviewDialog::CreateMessages(const PreviewTable& table)

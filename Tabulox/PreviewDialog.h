@@ -23,4 +23,5 @@ public:
 private:
     wxWindow* CreateGrid(const PreviewTable& table);
     wxWindow* CreateMessages(const PreviewTable& table);
+    void SizeColumns(const PreviewTable& table);
 };
