@@ -6,10 +6,10 @@
 #include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/progdlg.h>
-#include <wx/utils.h>
 #include <wx/menu.h>
+#include <wx/progdlg.h>
 #include <wx/statbox.h>
+#include <wx/utils.h>
 #include <wx/valgen.h>
 
 #include "AboutDialog.h"
