@@ -50,3 +50,13 @@ bool ksFileCommon::MakeNumberedFileName(wxFileName& fileName)
     }
     return false;
 }
+
+wxString ksFileCommon::RemoveCompressionExtension(const wxString& fileName)
+{
+    // Split as wxFileName splits, so a hidden file named ".gz" keeps its name.
+    const wxFileName name(fileName);
+    const wxString ext = name.GetExt().Lower();
+    if (ext != "gz" && ext != "zst")
+        return fileName;
+    return wxFileName(name.GetPath(wxPATH_GET_VOLUME), name.GetName()).GetFullPath();
+}

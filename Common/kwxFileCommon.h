@@ -34,6 +34,11 @@ public:
     // false, unchanged, when every numbered variant is taken.
     static bool MakeNumberedFileName(wxFileName& fileName);
 
+    // --- Output names: a file name without its compression extension (".gz",
+    // ".zst", any letter case), so data.json.gz is named as data.json is.
+    // Other names come back as they are.
+    static wxString RemoveCompressionExtension(const wxString& fileName);
+
     // --- Desktop only (kwxFileCommonGui.cpp).
     static bool CanWriteFile(wxFileName fileName);
     static int FileExistsMessage(wxWindow* parent, bool* applyToAll, wxString fileName,

@@ -7,15 +7,16 @@
 #include "CSVStore.h"
 #include "kwxFileCommon.h"
 
-BatchConverter::BatchConverter(CSVStore& store, BatchDialogs& dialogs)
-    : m_store(store), m_dialogs(dialogs)
+BatchConverter::BatchConverter(CSVStore& store, BatchDialogs& dialogs, BatchProgress::Clock clock)
+    : m_store(store), m_dialogs(dialogs), m_progress(dialogs, std::move(clock))
 {
 }
 
 wxFileName BatchConverter::OutputFileFor(const wxString& inputPath, const wxString& outputFolder)
 {
+    const wxString name = ksFileCommon::GetFileNameFromPath(inputPath);
     const wxString base =
-        ksFileCommon::RemoveExtension(ksFileCommon::GetFileNameFromPath(inputPath), wxString());
+        ksFileCommon::RemoveExtension(ksFileCommon::RemoveCompressionExtension(name), wxString());
     return wxFileName(outputFolder, base + ".csv");
 }
 
@@ -26,15 +27,18 @@ int BatchConverter::Run(const wxArrayString& inputFiles, const wxString& outputF
     m_rememberedAnswer = wxID_YES;
     int converted = 0;
     const int total = static_cast<int>(inputFiles.size());
+    m_progress.Start(inputFiles);
     for (int index = 0; index < total; ++index) {
-        // Announcing the file is when the user's clicks are taken; a Cancel
-        // seen here still lets this file finish, then the run stops.
-        m_dialogs.ShowProgress(index);
+        // The progress shown, when the file is announced and while it is
+        // read, is when the user's clicks are taken; a Cancel seen then
+        // still lets this file finish, then the run stops.
+        m_progress.Announce(index);
         if (ConvertFile(inputFiles[index], outputFolder, options))
             ++converted;
         if (m_dialogs.WasCancelled())
             break;
     }
+    m_store.SetProgress(nullptr);  // it would outlive this run
     return converted;
 }
 
@@ -72,6 +76,8 @@ bool BatchConverter::ConvertFile(const wxString& inputPath, const wxString& outp
     if (!SettleOutput(output, target))
         return false;
     target.path = output.GetFullPath();
+    m_store.SetDialect(options.dialect);
+    m_store.SetProgress(m_progress.Reading());
     FileConversion::Settings settings;
     settings.stripTags = options.stripHtml;
     settings.simpleHeaders = options.simpleHeaders;

@@ -9,6 +9,8 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "BatchProgress.h"
+#include "CsvDialect.h"
 #include "FileConversion.h"
 
 class BatchDialogs;
@@ -18,17 +20,21 @@ struct BatchOptions {
     bool stripHtml = false;
     bool simpleHeaders = true;
     bool keepFileTime = false;
+    CsvDialect dialect;  // the form the CSV files are written in
 };
 
 class BatchConverter {
 public:
-    BatchConverter(CSVStore& store, BatchDialogs& dialogs);
+    // `clock` times the progress shown while a file is read.
+    BatchConverter(CSVStore& store, BatchDialogs& dialogs,
+                   BatchProgress::Clock clock = BatchProgress::SteadySeconds);
 
     // Converts the files in list order; returns how many were saved.
     int Run(const wxArrayString& inputFiles, const wxString& outputFolder,
             const BatchOptions& options);
 
-    // The input's name without its extension, plus ".csv", in `outputFolder`.
+    // The input's name without its extension (and a compression's before
+    // it: data.json.gz gives data.csv), plus ".csv", in `outputFolder`.
     static wxFileName OutputFileFor(const wxString& inputPath, const wxString& outputFolder);
 
 private:
@@ -41,6 +47,7 @@ private:
 
     CSVStore& m_store;
     BatchDialogs& m_dialogs;
+    BatchProgress m_progress;
     bool m_applyToAll = false;
     int m_rememberedAnswer = 0;
 };

@@ -5,12 +5,15 @@
 
 #include <wx/string.h>
 
+struct BatchPosition;
+
 class BatchDialogs {
 public:
     virtual ~BatchDialogs() = default;
 
-    // `done` files of the batch are handled; the user may act now.
-    virtual void ShowProgress(int done) = 0;
+    // How far the batch is: when a file is announced (`position.files` of
+    // them handled) and now and then while it is read. The user may act now.
+    virtual void ShowProgress(const BatchPosition& position) = 0;
 
     // True once the user has asked to stop.
     virtual bool WasCancelled() = 0;

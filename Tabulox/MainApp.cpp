@@ -36,6 +36,9 @@ bool MainApp::OnInit()
     SetAppName(m_programName);
     SetAppDisplayName(m_programName);
     m_documentsDir = wxStandardPaths::Get().GetAppDocumentsDir();
+    // The output options chosen in the Options menu are kept in
+    // ~/.config/Tabulox.conf rather than in a dot file of the home folder.
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
 
     auto* frame = new MainFrame;
     SetTopWindow(frame);

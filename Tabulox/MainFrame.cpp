@@ -1,18 +1,24 @@
 #include "MainFrame.h"
 
 #include <optional>
+#include <utility>
 
+#include <wx/config.h>
 #include <wx/filename.h>
-#include <wx/progdlg.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/progdlg.h>
 #include <wx/statbox.h>
+#include <wx/utils.h>
 #include <wx/valgen.h>
 
 #include "AboutDialog.h"
 #include "BatchConverter.h"
+#include "DialectSettings.h"
 #include "FileDropTarget.h"
 #include "MainApp.h"
+#include "PreviewDialog.h"
+#include "PreviewTable.h"
 #include "ProgramImages.h"
 #include "ProgressBatchDialogs.h"
 #include "SelectionRules.h"
@@ -30,6 +36,20 @@ namespace {
 const wxWindowID ID_LAST_DRAWN = wxNewId();
 }  // namespace
 const wxWindowID ID_ABOUT = (ID_LAST_DRAWN + 16) - (ID_LAST_DRAWN + 16) % 16;
+// The menu entries after About, just above it.
+const wxWindowID ID_PREVIEW = ID_ABOUT + 1;
+const wxWindowID ID_DELIMITER_COMMA = ID_ABOUT + 2;
+const wxWindowID ID_DELIMITER_SEMICOLON = ID_ABOUT + 3;
+const wxWindowID ID_DELIMITER_TAB = ID_ABOUT + 4;
+const wxWindowID ID_DELIMITER_PIPE = ID_ABOUT + 5;
+const wxWindowID ID_CRLF = ID_ABOUT + 6;
+const wxWindowID ID_BOM = ID_ABOUT + 7;
+const wxWindowID ID_SAFE_CELLS = ID_ABOUT + 8;
+
+namespace {
+const std::pair<wxWindowID, char> kDelimiters[] = {
+    {ID_DELIMITER_COMMA, ','}, {ID_DELIMITER_SEMICOLON, ';'}, {ID_DELIMITER_TAB, '\t'}, {ID_DELIMITER_PIPE, '|'}};
+}  // namespace
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(wxID_EXIT, MainFrame::OnQuit)
@@ -45,6 +65,9 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_CLOSE(MainFrame::OnClose)
     EVT_CHAR_HOOK(MainFrame::OnCharHook)
     EVT_SHOW(MainFrame::OnShow)
+    EVT_MENU(ID_PREVIEW, MainFrame::OnPreview)
+    EVT_UPDATE_UI(ID_PREVIEW, MainFrame::OnUpdatePreview)
+    EVT_MENU_RANGE(ID_DELIMITER_COMMA, ID_SAFE_CELLS, MainFrame::OnOutputOption)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
@@ -83,16 +106,30 @@ MainFrame::MainFrame()
     m_simpleHeadersRadio->SetValue(true);
     SetIcon(ProgramIcon("programicon"));
     EnableFileDrop();
+    m_inputFilesText->Bind(wxEVT_LEFT_DCLICK, &MainFrame::OnInputDoubleClick, this);
+    ShowDialect(DialectSettings::Read(*wxConfigBase::Get()));
 }
 
 void MainFrame::CreateMenuBar()
 {
     auto* fileMenu = new wxMenu;
+    fileMenu->Append(ID_PREVIEW, _("&Preview...\tCtrl+P"));
+    fileMenu->AppendSeparator();
     fileMenu->Append(wxID_EXIT);
+    auto* optionsMenu = new wxMenu;
+    optionsMenu->AppendRadioItem(ID_DELIMITER_COMMA, _("&Comma between cells  ( , )"));
+    optionsMenu->AppendRadioItem(ID_DELIMITER_SEMICOLON, _("&Semicolon between cells  ( ; )"));
+    optionsMenu->AppendRadioItem(ID_DELIMITER_TAB, _("&Tab between cells"));
+    optionsMenu->AppendRadioItem(ID_DELIMITER_PIPE, _("&Pipe between cells  ( | )"));
+    optionsMenu->AppendSeparator();
+    optionsMenu->AppendCheckItem(ID_CRLF, _("Windows &line ends (CR LF)"));
+    optionsMenu->AppendCheckItem(ID_BOM, _("&Byte-order mark at the start"));
+    optionsMenu->AppendCheckItem(ID_SAFE_CELLS, _("Guard against &formulas (safe cells)"));
     auto* helpMenu = new wxMenu;
     helpMenu->Append(ID_ABOUT, "&About " + wxGetApp().m_programName + "...", wxString());
     auto* menuBar = new wxMenuBar;
     menuBar->Append(fileMenu, _("&File"));
+    menuBar->Append(optionsMenu, _("&Options"));
     menuBar->Append(helpMenu, _("&Help"));
     SetMenuBar(menuBar);
 }
@@ -385,12 +422,13 @@ void MainFrame::OnOK(wxCommandEvent&)
 
     const int total = static_cast<int>(m_inputFiles.size());
     std::optional<wxGenericProgressDialog> progress;
-    progress.emplace("Progress", "Processing, please wait ...", total, this, kProgressStyle);
+    progress.emplace("Progress", "Processing, please wait ...", ProgressBatchDialogs::kGaugeRange, this,
+                     kProgressStyle);
     progress->SetIcon(ProgramIcon("programicon"));
 
     ProgressBatchDialogs dialogs(this, *progress, busyCursor);
     BatchConverter batch(m_store, dialogs);
-    const BatchOptions options{m_stripHtml, m_simpleHeaders, m_keepFileTime};
+    const BatchOptions options{m_stripHtml, m_simpleHeaders, m_keepFileTime, m_dialect};
     const int converted = batch.Run(m_inputFiles, m_outputFolder, options);
 
     // Close only marks a run that did not reach its maximum as cancelled;
@@ -404,6 +442,75 @@ void MainFrame::OnOK(wxCommandEvent&)
     wxBell();
     progress.reset();  // enables the other windows again
     RestoreFocus(focused);
+}
+
+// --- Output options and preview
+
+void MainFrame::ShowDialect(const CsvDialect& dialect)
+{
+    m_dialect = dialect;
+    wxMenuBar* menuBar = GetMenuBar();
+    for (const auto& [id, delimiter] : kDelimiters)
+        if (delimiter == dialect.delimiter)
+            menuBar->Check(id, true);
+    menuBar->Check(ID_CRLF, dialect.crlf);
+    menuBar->Check(ID_BOM, dialect.bom);
+    menuBar->Check(ID_SAFE_CELLS, dialect.safeCells);
+}
+
+void MainFrame::OnOutputOption(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    for (const auto& [delimiterId, delimiter] : kDelimiters)
+        if (id == delimiterId)
+            m_dialect.delimiter = delimiter;
+    if (id == ID_CRLF)
+        m_dialect.crlf = event.IsChecked();
+    if (id == ID_BOM)
+        m_dialect.bom = event.IsChecked();
+    if (id == ID_SAFE_CELLS)
+        m_dialect.safeCells = event.IsChecked();
+    DialectSettings::Write(*wxConfigBase::Get(), m_dialect);
+}
+
+void MainFrame::OnUpdatePreview(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_inputFiles.empty());
+}
+
+// The file on the line of the list's insertion point, or the first.
+void MainFrame::OnPreview(wxCommandEvent&)
+{
+    if (m_inputFiles.empty())
+        return;
+    long column = 0, line = 0;
+    m_inputFilesText->PositionToXY(m_inputFilesText->GetInsertionPoint(), &column, &line);
+    const int file = SelectionRules::FileAtLine(m_inputFiles, line);
+    PreviewFile(m_inputFiles[file < 0 ? 0 : file]);
+}
+
+// A double click on a path of the list previews that file, once the click
+// is over.
+void MainFrame::OnInputDoubleClick(wxMouseEvent& event)
+{
+    long column = 0, line = 0;
+    if (m_inputFilesText->HitTest(event.GetPosition(), &column, &line) == wxTE_HT_UNKNOWN)
+        return;
+    const int file = SelectionRules::FileAtLine(m_inputFiles, line);
+    if (file >= 0)
+        CallAfter([this, path = m_inputFiles[file]] { PreviewFile(path); });
+}
+
+void MainFrame::PreviewFile(const wxString& path)
+{
+    TransferDataFromWindow();
+    PreviewTable table;
+    {
+        wxBusyCursor busy;
+        table.Load(path, BatchOptions{m_stripHtml, m_simpleHeaders, m_keepFileTime, m_dialect});
+    }
+    PreviewDialog dialog(this, path, table);
+    dialog.ShowModal();
 }
 
 // The control that had the focus, or EXECUTE when it was elsewhere.

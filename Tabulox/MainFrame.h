@@ -22,6 +22,15 @@ extern const wxWindowID ID_STRUCTURE_HEADERS;
 extern const wxWindowID ID_INPUT_GROUP;
 // The first multiple of 16 above every identifier drawn for the window.
 extern const wxWindowID ID_ABOUT;
+// Menu entries: File > Preview..., and the Options menu.
+extern const wxWindowID ID_PREVIEW;
+extern const wxWindowID ID_DELIMITER_COMMA;
+extern const wxWindowID ID_DELIMITER_SEMICOLON;
+extern const wxWindowID ID_DELIMITER_TAB;
+extern const wxWindowID ID_DELIMITER_PIPE;
+extern const wxWindowID ID_CRLF;
+extern const wxWindowID ID_BOM;
+extern const wxWindowID ID_SAFE_CELLS;
 
 class MainFrame : public wxFrame {
 public:
@@ -31,6 +40,9 @@ public:
     // as a drop of them would choose them. Names of nothing are reported in
     // one message.
     void OpenFiles(const wxArrayString& paths);
+
+    // Opens the preview of `path` with the options chosen now.
+    void PreviewFile(const wxString& path);
 
     wxString m_inputFolder;
     wxPanel* m_panel;
@@ -52,6 +64,7 @@ public:
     bool m_simpleHeaders;
     bool m_keepFileTime;
     bool m_stripHtml;
+    CsvDialect m_dialect;  // the form of the CSV files written: the Options menu
 
 private:
     void CreateControls();
@@ -68,6 +81,13 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
+    void OnPreview(wxCommandEvent& event);
+    void OnUpdatePreview(wxUpdateUIEvent& event);
+    void OnInputDoubleClick(wxMouseEvent& event);
+    void OnOutputOption(wxCommandEvent& event);
+
+    // Takes `dialect` as the output options and checks their menu entries.
+    void ShowDialect(const CsvDialect& dialect);
 
     void ShowChosenFiles(bool chosen);
     bool TakeFiles(const wxArrayString& files);

@@ -14,7 +14,13 @@ public:
     ProgressBatchDialogs(wxWindow* parent, wxGenericProgressDialog& progress,
                          const wxCursor& busyCursor);
 
-    void ShowProgress(int done) override;
+    // The gauge's maximum: it shows the share of the batch's bytes handled.
+    static constexpr int kGaugeRange = 10000;
+    // Where the gauge stands; never at its maximum, where the dialog would
+    // wait for the user to close it.
+    static int GaugeValue(const BatchPosition& position);
+
+    void ShowProgress(const BatchPosition& position) override;
     bool WasCancelled() override;
     int AskOverwrite(bool* applyToAll, const wxString& outputPath) override;
 

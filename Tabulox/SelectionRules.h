@@ -14,4 +14,9 @@ public:
 
     // Label of the input group: "Input Files:" or "Input Files: (N selected)".
     static wxString InputGroupLabel(size_t fileCount);
+
+    // The file shown on line `line` (from 0) of the input list, which shows
+    // each path followed by a line feed; -1 below the last. A name that
+    // holds line feeds takes as many lines.
+    static int FileAtLine(const wxArrayString& inputFiles, long line);
 };

@@ -1,8 +1,9 @@
 // tabulox-batch: the desktop program's batch conversion without its window.
 //   tabulox-batch OUTPUT-FOLDER INPUT...
 // Runs the BatchConverter the Convert button runs, with simple headers as
-// the window starts, through dialogs that show nothing and answer
-// "replace" for the whole batch. Prints "saved=N of=M seconds=S".
+// the window starts, through dialogs that show nothing (the progress is
+// still reckoned and handed to them) and answer "replace" for the whole
+// batch. Prints "saved=N of=M seconds=S".
 #include <chrono>
 #include <cstdio>
 
@@ -18,7 +19,7 @@ namespace {
 
 class SilentDialogs : public BatchDialogs {
 public:
-    void ShowProgress(int) override {}
+    void ShowProgress(const BatchPosition&) override {}
     bool WasCancelled() override { return false; }
     int AskOverwrite(bool* applyToAll, const wxString&) override
     {

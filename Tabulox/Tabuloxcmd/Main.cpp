@@ -196,11 +196,9 @@ wxFileName NormalizedName(const wxString& parameter)
 
 // The default output name: the input's, with its extension, and before
 // that a compression's, replaced by "csv" (data.json.gz gives data.csv).
-wxFileName DefaultOutput(wxFileName name)
+wxFileName DefaultOutput(const wxFileName& input)
 {
-    const wxString ext = name.GetExt().Lower();
-    if (ext == "gz" || ext == "zst")
-        name = wxFileName(name.GetPath(wxPATH_GET_VOLUME), name.GetName());
+    wxFileName name(ksFileCommon::RemoveCompressionExtension(input.GetFullPath()));
     name.SetExt("csv");
     return name;
 }

@@ -61,6 +61,24 @@ TEST(StripHTMLTags, RemovesTagsAndFoldsLineFeeds)
     }
 }
 
+// Both programs name their output after the input without it.
+TEST(RemoveCompressionExtension, DropsOnlyGzipAndZstd)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"data.json.gz", "data.json"},
+        {"/in/data.json.zst", "/in/data.json"},
+        {"/in/DATA.JSON.GZ", "/in/DATA.JSON"},
+        {"log.gz", "log"},
+        {"a.tar.gz", "a.tar"},
+        {"data.json", "data.json"},
+        {"data.gzip", "data.gzip"},
+        {"/in.gz/data", "/in.gz/data"},
+        {".gz", ".gz"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(ksFileCommon::RemoveCompressionExtension(name), expected) << name;
+}
+
 TEST(NumberText, FormsOfNumbers)
 {
     const struct {

@@ -9,8 +9,10 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/config.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/memconf.h>
 
 #include "MainApp.h"
 
@@ -54,7 +56,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "Cannot start wxWidgets: is there a display (xvfb-run)?\n");
         return 1;
     }
+    // The options the windows keep stay in memory, never in the home folder.
+    wxConfigBase::Set(new wxMemoryConfig);
     const int result = RUN_ALL_TESTS();
+    delete wxConfigBase::Set(nullptr);
     wxEntryCleanup();
     XCloseDisplay(display);
     return result;

@@ -45,3 +45,15 @@ TEST(AboutText, NamesThisPlatformAndTitlesTheBox)
     EXPECT_EQ(AboutText::Platform(), "Linux");
     EXPECT_EQ(AboutText::Title("Tabulox"), "About Tabulox...");
 }
+
+TEST(SelectionRules, FileAtLineFollowsNamesThatHoldLineFeeds)
+{
+    wxArrayString files;
+    files.Add("/data/a.json");
+    files.Add("/data/two\nlines.json");
+    files.Add("/data/c.json");
+    const std::pair<long, int> cases[] = {{-1, -1}, {0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, -1}, {99, -1}};
+    for (const auto& [line, file] : cases)
+        EXPECT_EQ(SelectionRules::FileAtLine(files, line), file) << "line " << line;
+    EXPECT_EQ(SelectionRules::FileAtLine(wxArrayString(), 0), -1);
+}

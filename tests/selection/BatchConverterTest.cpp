@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -18,21 +19,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Stands for the user: cancels while file `cancelDuring` (0-based) is
-// converted, so the click is seen at the next announcement, and answers
-// every question with `answer`.
+// Stands for the user: cancels at the first progress shown that
+// `cancelWhen` picks, and answers every question with `answer`.
 class ScriptedDialogs : public BatchDialogs {
 public:
-    int cancelDuring = -1;
+    std::function<bool(const BatchPosition&)> cancelWhen = [](const BatchPosition&) { return false; };
     int answer = wxID_NO;
     bool answerForAll = false;
-    std::vector<int> announced;
+    std::vector<BatchPosition> shown;
     std::vector<wxString> asked;
 
-    void ShowProgress(int done) override
+    // Files announced, in order.
+    std::vector<int> Announced() const
     {
-        announced.push_back(done);
-        m_cancelled = cancelDuring >= 0 && done > cancelDuring;
+        std::vector<int> files;
+        for (const BatchPosition& position : shown)
+            if (files.empty() || files.back() != position.files)
+                files.push_back(position.files);
+        return files;
+    }
+
+    void ShowProgress(const BatchPosition& position) override
+    {
+        shown.push_back(position);
+        m_cancelled = m_cancelled || cancelWhen(position);
     }
     bool WasCancelled() override { return m_cancelled; }
     int AskOverwrite(bool* applyToAll, const wxString& outputPath) override
@@ -74,9 +84,10 @@ protected:
 TEST_F(BatchConverterTest, CancelStopsAfterTheFileAnnouncedWithIt)
 {
     const wxArrayString inputs = Inputs(10);
-    m_dialogs.cancelDuring = 1;  // clicked while the second file converts
+    // Clicked while the second file converts, seen when the third is announced.
+    m_dialogs.cancelWhen = [](const BatchPosition& position) { return position.files == 2; };
     EXPECT_EQ(m_batch.Run(inputs, m_temp.Str(), {}), 3);
-    EXPECT_EQ(m_dialogs.announced, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(m_dialogs.Announced(), (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(fs::exists(m_temp.Path() / "f2.csv"));
     EXPECT_FALSE(fs::exists(m_temp.Path() / "f3.csv"));
 }
@@ -92,6 +103,9 @@ TEST_F(BatchConverterTest, OutputNames)
         {"/data/notes", "/out/notes.csv"},
         {"/da.ta/notes", "/out/notes.csv"},
         {"/data/a..json", "/out/a.csv"},
+        {"/data/data.json.gz", "/out/data.csv"},
+        {"/data/data.jsonl.ZST", "/out/data.csv"},
+        {"/data/dump.gz", "/out/dump.csv"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BatchConverter::OutputFileFor(c.input, "/out").GetFullPath(), c.output) << c.input;
@@ -190,5 +204,66 @@ TEST_F(BatchConverterTest, NameTakenWhileConvertingIsKeptUnlessReplacing)
         ASSERT_EQ(stat((out / c.written).c_str(), &st), 0);
         EXPECT_EQ(st.st_mtime, past[0].tv_sec);
         EXPECT_TRUE(m_log.Texts(wxLOG_Error).empty());
+    }
+}
+
+// The console's dialect switches, chosen for a batch, shape every file.
+TEST_F(BatchConverterTest, DialectShapesTheBytesOfEveryFile)
+{
+    const std::string json = R"([{"f": "=1+2", "t": "a;b"}, {"f": 3, "t": "x\ny", "n": [1, 2]}])";
+    WriteFile(m_temp.Path() / "a.json", json);
+    WriteFile(m_temp.Path() / "b.json", json);
+    BatchOptions options;
+    options.dialect.delimiter = ';';
+    options.dialect.crlf = true;
+    options.dialect.bom = false;
+    options.dialect.safeCells = true;
+    EXPECT_EQ(m_batch.Run(Paths({m_temp.File("a.json"), m_temp.File("b.json")}), m_temp.Str(), options), 2);
+    const std::string expected =
+        "\"root\";\"f\";\"t\";\"n\";\"n_1\"\r\n"
+        "1;\"'=1+2\";\"a;b\";;\r\n"
+        "2;3;\"x\ny\";1;1\r\n"
+        "2;3;\"x\ny\";2;2\r\n";
+    EXPECT_EQ(ReadFile(m_temp.Path() / "a.csv"), expected);
+    EXPECT_EQ(ReadFile(m_temp.Path() / "b.csv"), expected);
+
+    // The default dialect again: the program's own form, with its BOM.
+    m_dialogs.answer = wxID_YES;
+    EXPECT_EQ(m_batch.Run(Paths({m_temp.File("a.json")}), m_temp.Str(), {}), 1);
+    CSVStore plain;
+    ASSERT_TRUE(plain.LoadJSONText(json, false));
+    plain.SimplifyHeaders();
+    EXPECT_EQ(ReadFile(m_temp.Path() / "a.csv"), plain.CSVText());
+}
+
+// Progress inside a file: a Cancel taken while the first of three large
+// files is read lets that file finish whole, and no other starts.
+TEST_F(BatchConverterTest, CancelInsideAFileFinishesItAndStartsNoOther)
+{
+    std::string json = "[";
+    for (int i = 0; i < 60000; ++i)
+        json += (i ? ",\n" : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"name":"n","tags":[1,2]})";
+    json += "]";
+    wxArrayString inputs;
+    for (const char* name : {"f0.json", "f1.json", "f2.json"}) {
+        WriteFile(m_temp.Path() / name, json);
+        inputs.Add(m_temp.File(name));
+    }
+    // Every reading told is shown: the clock moves a second each time it is read.
+    BatchConverter batch(m_store, m_dialogs, [t = 0.0]() mutable { return t += 1; });
+    m_dialogs.cancelWhen = [](const BatchPosition& position) { return position.bytes > 0; };
+
+    EXPECT_EQ(batch.Run(inputs, m_temp.Str(), {}), 1);
+    CSVStore whole;
+    ASSERT_TRUE(whole.LoadJSONText(json, false));
+    whole.SimplifyHeaders();
+    EXPECT_EQ(ReadFile(m_temp.Path() / "f0.csv"), whole.CSVText());
+    EXPECT_FALSE(fs::exists(m_temp.Path() / "f1.csv"));
+    EXPECT_EQ(m_dialogs.Announced(), std::vector<int>{0});
+    ASSERT_GE(m_dialogs.shown.size(), 3u) << "the file's reading is shown";
+    for (size_t i = 1; i < m_dialogs.shown.size(); ++i) {
+        EXPECT_EQ(m_dialogs.shown[i].totalBytes, 3 * json.size());
+        EXPECT_GE(m_dialogs.shown[i].bytes, m_dialogs.shown[i - 1].bytes);
+        EXPECT_LE(m_dialogs.shown[i].bytes, json.size());
     }
 }

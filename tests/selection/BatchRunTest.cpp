@@ -5,6 +5,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include <wx/config.h>
+#include <wx/menu.h>
+
 #include "CSVStore.h"
 #include "DialogAnswers.h"
 #include "FrameDriver.h"
@@ -229,4 +232,21 @@ TEST_F(BatchRunTest, KeepDateAndTimeCopiesTheModificationTime)
     EXPECT_EQ(fs::last_write_time(m_out / "a.csv"), old);
     EXPECT_EQ(ReadFile(m_out / "a.csv"), Expected("a.json"));
     EXPECT_EQ(m_log.Texts(wxLOG_Message), (std::vector<wxString>{Summary(1, 1)[0], Summary(1, 1)[0]}));
+}
+
+// The Options menu's choices reach the batch; the menu's defaults give the
+// program's own form, as every test above checks.
+TEST_F(BatchRunTest, OptionsMenuChoicesShapeTheFilesWritten)
+{
+    Input("a.json", "first");
+    Choose(1);
+    for (wxWindowID id : {ID_DELIMITER_TAB, ID_CRLF}) {
+        Frame().GetMenuBar()->Check(id, true);
+        wxCommandEvent click(wxEVT_MENU, id);
+        click.SetInt(1);
+        Frame().ProcessWindowEvent(click);
+    }
+    Execute();
+    EXPECT_EQ(ReadFile(m_out / "a.csv"), "\xEF\xBB\xBF\"root\"\t\"id\"\t\"name\"\r\n1\t1\t\"first\"\r\n");
+    wxConfigBase::Get()->DeleteAll();  // not kept for the next test
 }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/config.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/memconf.h>
 
 namespace {
 
@@ -34,5 +36,9 @@ int main(int argc, char** argv)
     }
     wxSetAssertHandler(AssertAsFailure);
     wxLog::SetLogLevel(wxLOG_Info);
-    return RUN_ALL_TESTS();
+    // The options the windows keep stay in memory, never in the home folder.
+    wxConfigBase::Set(new wxMemoryConfig);
+    const int result = RUN_ALL_TESTS();
+    delete wxConfigBase::Set(nullptr);
+    return result;
 }
