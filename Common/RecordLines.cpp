@@ -35,16 +35,14 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     // Tags are stripped from the decoded text, which is quoted after.
     m_layout->shape.decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
     const int elements = m_flattener.Paths().Elements(array.path);
-    // Checked first: most elements that are no records fail early, and
-    // learning one costs the text of every member's name.
-    m_shapeVisit = m_flattener.Paths().NewVisit();
-    if (!IsRecord(doc, node, elements, true, 0))
-        return;
-    m_shapeVisit = m_flattener.Paths().NewVisit();
+    uint32_t first = 0;
     uint32_t values = 0;
-    if (LearnMembers(doc, node, elements, true, 0, values) < 0 || m_layout->shape.members.empty()) {
-        m_layout->shape.Clear();
-        return;
+    for (const bool learn : {false, true}) {
+        m_shapeVisit = m_flattener.Paths().NewVisit();
+        if (!Walk(doc, node, elements, true, 0, learn, first, values) || doc.nodes[node].size == 0) {
+            m_layout->shape.Clear();
+            return;
+        }
     }
     m_layout->shape.rootCount = doc.nodes[node].size;
     m_layout->shape.scalarsOnly =
@@ -57,90 +55,72 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
 
 // Whether the object at `node` is a record: names that read as they are
 // written, no name twice, scalars in columns of their own, objects of the
-// same kind and (with `arrays`) arrays whose first element is one.
-bool RecordLines::IsRecord(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth)
+// same kind and (with `arrays`) arrays whose first element is one or a
+// scalar. Learnt into the shape with `learn` (once it is known to be one:
+// making the names' text costs more than the check), at consecutive
+// places from `first` on; `values` grows by its scalar values.
+bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, bool learn,
+                       uint32_t& first, uint32_t& values)
 {
     const JsonNode& object = doc.nodes[node];
     if (depth > kMaxShapeDepth)
         return false;
     PathTree& paths = m_flattener.Paths();
-    for (uint32_t key = node + 1; key < object.end; key = doc.Next(key + 1)) {
-        const JsonNode& name = doc.nodes[key];
-        const JsonNode& value = doc.nodes[key + 1];
-        const int child = paths.Member(path, name.Text());
-        PathTree::Node& p = paths[child];
-        if (!(name.flags & JsonNode::kQuoteReady) || p.stamp == m_shapeVisit || value.type == JsonType::Invalid)
-            return false;
-        p.stamp = m_shapeVisit;
-        if (value.type == JsonType::Object) {
-            if (!IsRecord(doc, key + 1, child, false, depth + 1))
-                return false;
-        } else if (value.type == JsonType::Array) {
-            if (!arrays || value.size == 0 || doc.nodes[key + 2].type != JsonType::Object || p.column < 0 ||
-                !IsRecord(doc, key + 2, paths.Elements(child), false, depth + 1))
-                return false;
-        } else if (p.column < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Adds the members of the object at `node` to the shape, at consecutive
-// places; returns the first, or -1 when the object is no record. `values`
-// grows by its scalar values.
-int64_t RecordLines::LearnMembers(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth,
-                                  uint32_t& values)
-{
-    const JsonNode& object = doc.nodes[node];
-    if (depth > kMaxShapeDepth)
-        return -1;
-    PathTree& paths = m_flattener.Paths();
-    const size_t first = m_layout->shape.members.size();
-    m_layout->shape.members.resize(first + object.size);
-    size_t i = first;
+    std::vector<RecordShape::Member>& members = m_layout->shape.members;
+    first = uint32_t(members.size());
+    if (learn)
+        members.resize(first + object.size);
+    uint32_t i = first;
     for (uint32_t key = node + 1; key < object.end; key = doc.Next(key + 1), ++i) {
         const JsonNode& name = doc.nodes[key];
         const JsonNode& value = doc.nodes[key + 1];
         const int child = paths.Member(path, name.Text());
         PathTree::Node& p = paths[child];
-        // Only names that read as they are written, and no name twice.
         if (!(name.flags & JsonNode::kQuoteReady) || p.stamp == m_shapeVisit || value.type == JsonType::Invalid)
-            return -1;
+            return false;
         p.stamp = m_shapeVisit;
         RecordShape::Member m;
-        m.name = std::string(name.Text());
-        m.quoted = '"' + m.name + '"';
-        m.SetCompact((i > first ? "," : "") + m.quoted + ':');
         if (value.type == JsonType::Object) {
             m.kind = RecordShape::Member::Object;
             m.count = value.size;
-            const int64_t sub = LearnMembers(doc, key + 1, child, false, depth + 1, m.values);
-            if (sub < 0)
-                return -1;
-            m.first = uint32_t(sub);
+            if (!Walk(doc, key + 1, child, false, depth + 1, learn, m.first, m.values))
+                return false;
             values += m.values;
+        } else if (value.type == JsonType::Array && value.size == 0) {
+            m.kind = RecordShape::Member::EmptyArray;  // no rows, no cells
         } else if (value.type == JsonType::Array) {
             // Learnt from the first element; the others are checked as read.
-            const uint32_t element = key + 2;
-            if (!arrays || value.size == 0 || doc.nodes[element].type != JsonType::Object || p.column < 0)
-                return -1;
-            m.kind = RecordShape::Member::Array;
+            const JsonNode& element = doc.nodes[key + 2];
+            const int elements = paths.Elements(child);
+            if (!arrays || p.column < 0 || element.IsContainer() != (element.type == JsonType::Object))
+                return false;
             m.column = p.column;
-            m.count = doc.nodes[element].size;
-            const int64_t sub = LearnMembers(doc, element, paths.Elements(child), false, depth + 1, m.values);
-            if (sub < 0)
-                return -1;
-            m.first = uint32_t(sub);
+            if (element.type == JsonType::Object) {
+                m.kind = RecordShape::Member::Array;
+                m.count = element.size;
+                if (!Walk(doc, key + 2, elements, false, depth + 1, learn, m.first, m.values))
+                    return false;
+            } else {
+                m.kind = RecordShape::Member::Values;
+                if (paths[elements].column < 0)
+                    return false;
+                m.cells = {paths[elements].column};
+                m.values = 1;
+            }
         } else {
             if (p.column < 0)
-                return -1;
+                return false;
             m.column = p.column;
             ++values;
         }
-        m_layout->shape.members[i] = std::move(m);
+        if (learn) {
+            m.name = std::string(name.Text());
+            m.quoted = '"' + m.name + '"';
+            m.SetCompact((i > first ? "," : "") + m.quoted + ':');
+            members[i] = std::move(m);
+        }
     }
-    return int64_t(first);
+    return true;
 }
 
 // Lists the columns of the scalar values of members [first, first + count)
@@ -160,6 +140,11 @@ void RecordLines::ListCells(uint32_t first, uint32_t count, std::vector<int>& ce
             cells.push_back(~int(i));
             m.cells.clear();
             ListCells(m.first, m.count, m.cells);
+            break;
+        case RecordShape::Member::Values:
+            cells.push_back(~int(i));  // its one cell is known
+            break;
+        case RecordShape::Member::EmptyArray:
             break;
         }
     }

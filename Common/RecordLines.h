@@ -2,7 +2,7 @@
 //
 // After an element of a sequence has been flattened the ordinary way, its
 // layout is learnt (RecordShape): member names in order, with scalar
-// values, nested objects and arrays of such objects. The following elements
+// values, nested objects, arrays of such objects and arrays of scalars. The following elements
 // with exactly that layout are read straight from the text (RecordReader)
 // and written as the Flattener would write them, without a document tree or
 // path lookups; the commonest layouts have their lines written straight
@@ -50,8 +50,8 @@ private:
     };
 
     bool Match(const Flattener::Array& array, JsonReader& reader);
-    bool IsRecord(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth);
-    int64_t LearnMembers(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& values);
+    bool Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, bool learn,
+              uint32_t& first, uint32_t& values);
     void ListCells(uint32_t first, uint32_t count, std::vector<int>& cells);
     void LearnLayout(const Flattener::Array& array);
     void LearnLinePrefix(const Flattener::Array& array);

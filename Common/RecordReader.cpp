@@ -41,6 +41,7 @@ private:
     const char* String(const char* p, JsonNode& value) const;
     const char* ToValue(const char* p, const RecordShape::Member& member, bool more) const;
     const char* Array(const char* p, const RecordShape::Member& member, std::vector<JsonNode>& values) const;
+    const char* EmptyArray(const char* p) const;
 
     const char* m_end;
     const RecordShape& m_shape;
@@ -164,7 +165,11 @@ const char* Walk::Object(const char* p, uint32_t first, uint32_t count, std::vec
             p = Object(p, member.first, member.count, values);
             break;
         case RecordShape::Member::Array:
+        case RecordShape::Member::Values:
             p = Array(p, member, values);
+            break;
+        case RecordShape::Member::EmptyArray:
+            p = EmptyArray(p);
             break;
         }
         if (!p)
@@ -172,6 +177,16 @@ const char* Walk::Object(const char* p, uint32_t first, uint32_t count, std::vec
     }
     p = SkipBlanks(p, m_end);
     return p < m_end && *p == '}' ? p + 1 : nullptr;
+}
+
+// `[]`, with blanks or not: an array that was empty when the layout was
+// learnt has to be empty again.
+const char* Walk::EmptyArray(const char* p) const
+{
+    if (*p != '[')
+        return nullptr;
+    p = SkipBlanks(p + 1, m_end);
+    return p < m_end && *p == ']' ? p + 1 : nullptr;
 }
 
 const char* Walk::Array(const char* p, const RecordShape::Member& member, std::vector<JsonNode>& values) const
@@ -185,7 +200,12 @@ const char* Walk::Array(const char* p, const RecordShape::Member& member, std::v
     if (p < m_end && *p == ']')
         return p + 1;
     for (uint32_t elements = 1;; ++elements) {
-        p = Object(p, member.first, member.count, values);
+        if (member.kind == RecordShape::Member::Values) {
+            values.emplace_back();
+            p = Value(p, values.back());
+        } else {
+            p = Object(p, member.first, member.count, values);
+        }
         if (!p)
             return nullptr;
         values[header].size = elements;

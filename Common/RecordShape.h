@@ -2,8 +2,8 @@
 // of records, so that they can be read without building a document.
 //
 // An element is an object whose members hold scalar values (string,
-// number, literal), objects of the same kind, or arrays of such objects
-// (arrays only directly in the element). Names are kept as written, without
+// number, literal), objects of the same kind, arrays of such objects or
+// arrays of scalars (arrays only directly in the element). Names are kept as written, without
 // escapes, and compared byte for byte.
 #pragma once
 
@@ -14,7 +14,8 @@
 
 struct RecordShape {
     struct Member {
-        enum Kind : uint8_t { Scalar, Object, Array };
+        // Array: of objects; Values: of scalars; EmptyArray: none ever.
+        enum Kind : uint8_t { Scalar, Object, Array, Values, EmptyArray };
         std::string name;
         std::string quoted;  // the name in its quotes, as the text has it
         // What compact text has from the end of the value before (or the
@@ -29,14 +30,17 @@ struct RecordShape {
         uint64_t compactTail = 0;
         Kind kind = Scalar;
         // Object: its members; Array: the members of each element.
+        // Values: none (count 0), each element one scalar.
         uint32_t first = 0;
         uint32_t count = 0;
-        // Scalar: the cell's column. Array: the column of the element number.
+        // Scalar: the cell's column. Array, Values: the column of the element
+        // number.
         int column = -1;
-        // Object: its scalar values, nested ones included. Array: those of
-        // one element.
+        // Object: its scalar values, nested ones included. Array, Values:
+        // those of one element.
         uint32_t values = 0;
-        // Array: the column of each of an element's scalar values, in order.
+        // Array, Values: the column of each of an element's scalar values, in
+        // order.
         std::vector<int> cells;
 
         void SetCompact(std::string text)

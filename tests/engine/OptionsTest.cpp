@@ -24,6 +24,7 @@ std::string Repeat(int count, const std::string& element, const char* open = "["
 const std::string kRecord = R"({"id":7,"name":"n\"x","note":"a\nb","x":0.25,"ok":true,"none":null})";
 const std::string kOrder = R"({"id":1,"customer":{"id":3,"city":"Oslo"},"items":[{"sku":"A","qty":2},{"sku":"B","qty":1}]})";
 const std::string kMixed = R"({"id":1,"tags":["a","b"],"deep":[[1,2],[3]],"o":{"p":{"q":"<i>r</i>"}}})";
+const std::string kSamples = R"({"id":3,"at":1.5e-3,"v":[0.1,2.5,-3,"x\"y",null],"tags":[],"w":[{"k":1}]})";
 
 // Inputs that take every road through the engine.
 std::vector<std::string> Inputs()
@@ -32,6 +33,9 @@ std::vector<std::string> Inputs()
         Repeat(200, kRecord),
         Repeat(150, kOrder),
         Repeat(100, kMixed),
+        Repeat(100, kSamples),
+        // Arrays of scalars that turn into something else.
+        R"([{"v":[1,2]},{"v":[3,4]},{"v":[5,{"x":6}]},{"v":[7,[8]]},{"v":[]},{"v":[9]}])",
         Repeat(200, kRecord, "", "\n", "\n"),                                   // JSON Lines
         R"({"meta":{"v":"x"},"count":3,"data":)" + Repeat(300, kRecord) + "}",  // one pass
         R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7})",                 // read again
@@ -99,6 +103,7 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
     } cases[] = {
         {"records read by layout", Repeat(200, kRecord), &EngineCounters::records},
         {"flat lines from values", Repeat(200, kRecord), &EngineCounters::directLines},
+        {"records with arrays of scalars", Repeat(200, kSamples), &EngineCounters::records},
         {"order lines from values", Repeat(150, kOrder), &EngineCounters::directLines},
         {"lines of a large object's array", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}",
          &EngineCounters::directLines},

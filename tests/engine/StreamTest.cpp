@@ -59,6 +59,7 @@ TEST(RecordShape, ReadsLikeTheFullParser)
         R"({"id":1,"items":[],"more":[{"x":1}]})",
         R"({"id":1,"items":[{"sku":"A"},{"sku":"B","extra":1},{"qty":3}]})",
         R"({"id":1,"tags":["a","b"],"deep":[[1,2],[3]]})",
+        R"({"id":1,"tags":["a","b\"c",3,true,null],"none":[],"n":[1.5e300,-0]})",
         R"({"id":1,"items":[{"sub":[{"x":1},{"x":2}]}]})",
         R"({"id":1,"empty":{},"list":[{}]})",
         R"({"html":"<b>bold</b> &amp; <i>x</i>","n":1})",
