@@ -12,6 +12,9 @@
 
 namespace {
 
+// Significant digits of a decimal that a double always tells apart.
+constexpr size_t kExactDigits = 15;
+
 char* Put(char* out, std::string_view text)
 {
     std::memcpy(out, text.data(), text.size());
@@ -322,18 +325,22 @@ char* NumberText::Write(char* out, std::string_view text, bool integer)
     const char* point = PlainPoint(text, plain);
     if (const size_t length = plain && point ? VerbatimLength(text.data(), point, text.data() + text.size()) : 0)
         return CopyBytes(out, text.data(), length);
-    // Up to 10 digits, well inside the range of doubles, the text itself has
-    // the digits "%.10g" gives. (A plain number with more digits is seen at
+    // Up to 15 digits, well inside the range of doubles, the text itself has
+    // the digits the rule gives: distinct decimals of 15 digits or fewer
+    // read as distinct doubles, so none with fewer digits than the text
+    // reads back as it does, and its own digits are the ones the double
+    // rounds to at their count. (A plain number with more digits is seen at
     // a glance: most numbers of full precision are written so.)
     bool negative = false;
-    char digits[10];
+    char digits[kExactDigits];
     size_t count = 0;
     int exp10 = 0;
-    const bool mayBeShort = !(plain && point) || SignificantCount(text, point) <= 10;
-    if (mayBeShort && Decompose(text, negative, digits, count, exp10, 10) && exp10 >= -300 && exp10 <= 300) {
+    const bool mayBeExact = !(plain && point) || SignificantCount(text, point) <= kExactDigits;
+    if (mayBeExact && Decompose(text, negative, digits, count, exp10, kExactDigits) && exp10 >= -300 &&
+        exp10 <= 300) {
         if (count == 0)
             return Put(out, negative ? "-0" : "0");
-        return WriteDigits(out, negative, std::string_view(digits, count), exp10, 10);
+        return WriteDigits(out, negative, std::string_view(digits, count), exp10, count > 10 ? int(count) : 10);
     }
     double value = 0;
     const auto read = std::from_chars(text.data(), text.data() + text.size(), value);

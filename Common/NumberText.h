@@ -21,10 +21,12 @@ inline size_t MaxLength(size_t size)
 // The length of the text form when it is the start of the number's own
 // text [begin, end), which is "-"? digits ("." digits)? as a JSON reader
 // accepts it, `point` its decimal point (null for an integer): all of an
-// integer but "-0"; a decimal of at most 10 significant digits, not below
-// 0.0001, less the zeros ending its fraction (and the point, when none of
-// it is left). 0 when the text form must be made. Inline: the reader asks
-// it for every number it reads.
+// integer but "-0"; a decimal of at most 15 significant digits (a double
+// tells such decimals apart, so their own digits are the fewest that read
+// back), not below 0.0001, less the zeros ending its fraction (and the
+// point, when none of it is left), unless more than 10 digits before the
+// point would then take the exponent form. 0 when the text form must be
+// made. Inline: the reader asks it for every number it reads.
 inline size_t VerbatimLength(const char* begin, const char* point, const char* end)
 {
     if (!point)
@@ -35,13 +37,15 @@ inline size_t VerbatimLength(const char* begin, const char* point, const char* e
         --last;
     const size_t fraction = last > point ? size_t(last - point - 1) : 0;
     const size_t length = size_t((fraction ? last : point) - begin);
-    if (*digits != '0')
-        return size_t(point - digits) + fraction <= 10 ? length : 0;
+    if (*digits != '0') {
+        const size_t whole = size_t(point - digits);
+        return whole + fraction <= 15 && (whole <= 10 || fraction) ? length : 0;
+    }
     // "0.000ddd": the leading zeros of the fraction are not significant.
     size_t zeros = 0;
     while (zeros < fraction && point[1 + zeros] == '0')
         ++zeros;
-    return zeros == fraction || (zeros <= 3 && fraction - zeros <= 10) ? length : 0;
+    return zeros == fraction || (zeros <= 3 && fraction - zeros <= 15) ? length : 0;
 }
 
 // Writes the text form at `out`; returns the end of what was written.

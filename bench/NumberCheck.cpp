@@ -27,7 +27,25 @@
 
 namespace Old {
 
-using NumberText::VerbatimLength;
+// The text form when it is the start of the text, as it was decided
+// before: a plain decimal of at most 10 significant digits.
+size_t VerbatimLength(const char* begin, const char* point, const char* end)
+{
+    if (!point)
+        return end - begin == 2 && begin[0] == '-' && begin[1] == '0' ? 0 : size_t(end - begin);
+    const char* digits = begin + (*begin == '-');
+    const char* last = end;
+    while (last[-1] == '0')
+        --last;
+    const size_t fraction = last > point ? size_t(last - point - 1) : 0;
+    const size_t length = size_t((fraction ? last : point) - begin);
+    if (*digits != '0')
+        return size_t(point - digits) + fraction <= 10 ? length : 0;
+    size_t zeros = 0;
+    while (zeros < fraction && point[1 + zeros] == '0')
+        ++zeros;
+    return zeros == fraction || (zeros <= 3 && fraction - zeros <= 10) ? length : 0;
+}
 
 char* Put(char* out, std::string_view text)
 {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -224,6 +225,37 @@ std::string RandomDecimal(Random& random)
     return text + (Uniform(random, 0, 1) ? "e" : "E-") + std::to_string(Uniform(random, 0, 330));
 }
 
+// A decimal as JSON mostly has them: digits, a point, digits (some ending
+// in zeros), up to 20 digits in all.
+std::string PlainDecimal(Random& random)
+{
+    std::string text = Uniform(random, 0, 3) ? "" : "-";
+    const int whole = Uniform(random, 0, 12);
+    text += whole ? std::string(1, char('1' + Uniform(random, 0, 8))) : "0";
+    for (int i = 1; i < whole; ++i)
+        text += char('0' + Uniform(random, 0, 9));
+    text += '.';
+    for (int i = Uniform(random, 0, 3); i > 0 && whole == 0; --i)
+        text += '0';
+    const int fraction = Uniform(random, 1, 20 - std::max(whole, 1));
+    for (int i = 0; i < fraction; ++i)
+        text += char('0' + Uniform(random, 0, 9));
+    return text + std::string(size_t(Uniform(random, 0, 2)), '0');
+}
+
+// What the reader takes of a plain decimal as its text form as it stands,
+// when anything: the start of the rule's form.
+void ExpectVerbatimIsTheForm(const std::string& text, const std::string& form)
+{
+    const char* point = std::strchr(text.c_str(), '.');
+    if (!point || text.find_first_of("eE") != std::string::npos)
+        return;
+    const size_t length = NumberText::VerbatimLength(text.data(), point, text.data() + text.size());
+    if (length) {
+        EXPECT_EQ(text.substr(0, length), form) << text << " taken as it stands";
+    }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define NUMBER_TEXT_SANITIZED 1
 #elif defined(__has_feature)
@@ -242,11 +274,14 @@ TEST(NumberText, AgreesWithTheCLibraryOnGeneratedNumbers)
     Random random(14);
     int differences = 0;
     for (int i = 0; i < count && differences < 10; ++i) {
-        const std::string text = Uniform(random, 0, 2) ? PrintedDouble(random) : RandomDecimal(random);
+        const int kind = Uniform(random, 0, 3);
+        const std::string text =
+            kind == 0 ? RandomDecimal(random) : kind == 1 ? PlainDecimal(random) : PrintedDouble(random);
         const std::string actual = NumberText::Format(text, IsInteger(text));
         const std::string expected = LibraryForm(text);
         differences += actual != expected;
         EXPECT_EQ(actual, expected) << text;
+        ExpectVerbatimIsTheForm(text, expected);
     }
 }
 
