@@ -276,7 +276,7 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
     }
     const unsigned threads = std::min<size_t>(Threads(), cuts.size() + 1);
     const size_t ahead = std::max<size_t>(4, 2 * size_t(threads));
-    const size_t rowMemory = std::max<size_t>(4 << 20, size_t(cuts[0] - reader.Cursor()) * 4);
+    const size_t rowMemory = 4 << 20;
     std::vector<std::unique_ptr<Part>> parts;
     for (size_t i = 0; i < std::min(cuts.size(), ahead); ++i)
         parts.push_back(std::make_unique<Part>(rowMemory, m_options, m_file));
