@@ -16,27 +16,30 @@ namespace JsonTokens {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-inline int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The value of each byte as a hexadecimal digit, -1 for any other byte.
+struct HexDigits {
+    int8_t value[256];
+    constexpr HexDigits() : value()
+    {
+        for (int c = 0; c < 256; ++c)
+            value[c] = c >= '0' && c <= '9'   ? int8_t(c - '0')
+                       : c >= 'a' && c <= 'f' ? int8_t(c - 'a' + 10)
+                       : c >= 'A' && c <= 'F' ? int8_t(c - 'A' + 10)
+                                              : int8_t(-1);
+    }
+};
+inline constexpr HexDigits kHexDigits;
 
+// The four hexadecimal digits at p, or -1 (text without escapes in other
+// scripts is mostly \u escapes, one after another: no branch per digit).
 inline int ReadHex4(const char* p)
 {
-    int v = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int h = HexValue(p[i]);
-        if (h < 0)
-            return -1;
-        v = v * 16 + h;
-    }
-    return v;
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const int a = kHexDigits.value[u[0]], b = kHexDigits.value[u[1]];
+    const int c = kHexDigits.value[u[2]], d = kHexDigits.value[u[3]];
+    if ((a | b | c | d) < 0)
+        return -1;
+    return (a << 12) | (b << 8) | (c << 4) | d;
 }
 
 // Length of the valid UTF-8 sequence at p (1 to 4), or 0 with `bad` set to
@@ -202,12 +205,14 @@ template <typename Specials = AsDecoded>
 [[gnu::noinline]] char* DecodeString(const char* p, const char* end, char* out)
 {
     while (p < end) {
-        const char* run = SkipStringRun(p, end);
-        std::memcpy(out, p, size_t(run - p));
-        out += run - p;
-        p = run;
-        if (p >= end)
-            break;
+        if (*p != '\\') {  // escapes often come one after another
+            const char* run = SkipStringRun(p, end);
+            std::memcpy(out, p, size_t(run - p));
+            out += run - p;
+            p = run;
+            if (p >= end)
+                break;
+        }
         if (*p != '\\') {
             // As decoded, a raw carriage return is just another byte.
             if (!std::is_same_v<Specials, AsDecoded> && *p == '\r') {
