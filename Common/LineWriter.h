@@ -65,7 +65,8 @@ public:
     // The cells of `count` values, each after a comma.
     [[gnu::always_inline]] char* Values(char* out, const JsonNode* values, size_t count) const
     {
-        const bool strip = m_stripTags;  // read once: a write through `out` could change it, as far as the compiler knows
+        // Read once: a write through `out` could change it, as far as the compiler knows.
+        const bool strip = m_stripTags;
         for (const JsonNode* end = values + count; values < end; ++values) {
             *out++ = ',';
             out = Value(out, *values, strip);

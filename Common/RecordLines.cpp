@@ -14,6 +14,8 @@ constexpr size_t kRecordRoom = 16 << 10;
 constexpr int kMaxShapeDepth = 8;
 // Layouts kept: logs, say, alternate between a few.
 constexpr size_t kLayouts = 4;
+// Layouts learnt in a row that no record had, before learning slows down.
+constexpr uint32_t kPatience = 16;
 }  // namespace
 
 RecordLines::RecordLines(Flattener& flattener, EngineCounters& counters)
@@ -25,6 +27,11 @@ RecordLines::RecordLines(Flattener& flattener, EngineCounters& counters)
 void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, uint32_t node)
 {
     if (m_flattener.Nested() || doc.nodes[node].type != JsonType::Object)
+        return;
+    // Records whose layouts keep changing (keys that vary from record to
+    // record) are seldom worth learning: after many layouts in a row that
+    // no record had again, only every so often.
+    if (m_unused >= kPatience && ++m_passedOver % kPatience != 0)
         return;
     // Into the layout used longest ago, which becomes the first.
     std::rotate(m_layouts.begin(), m_layouts.end() - 1, m_layouts.end());
@@ -51,6 +58,7 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     m_layout->path = array.path;
     ListCells(0, m_layout->shape.rootCount, m_layout->shape.cells);
     LearnLayout(array);
+    ++m_unused;
 }
 
 // Whether the object at `node` is a record: names that read as they are
@@ -153,41 +161,42 @@ void RecordLines::ListCells(uint32_t first, uint32_t count, std::vector<int>& ce
 // Which way the records' lines are written.
 void RecordLines::LearnLayout(const Flattener::Array& array)
 {
-    const std::vector<int>& cells = m_layout->shape.cells;
+    RecordShape& shape = m_layout->shape;
+    const std::vector<int>& cells = shape.cells;
     // Flat: no arrays, the values in the columns right after the number.
-    m_layout->shape.flat = array.column >= 0;
+    shape.flat = array.column >= 0;
     for (size_t i = 0; i < cells.size(); ++i)
-        m_layout->shape.flat = m_layout->shape.flat && cells[i] == array.column + 1 + int(i);
-    if (m_layout->shape.flat && array.path != Flattener::kRootPath)
+        shape.flat = shape.flat && cells[i] == array.column + 1 + int(i);
+    if (shape.flat && array.path != Flattener::kRootPath)
         LearnLinePrefix(array);
-    m_layout->shape.sharedCells = UINT32_MAX;
+    shape.sharedCells = UINT32_MAX;
     int arrays = 0;
     for (const int cell : cells) {
         if (cell >= 0)
             continue;
         ++arrays;
-        const RecordShape::Member& m = m_layout->shape.members[size_t(~cell)];
-        m_layout->shape.sharedCells = std::min(m_layout->shape.sharedCells, uint32_t(m.column));
+        const RecordShape::Member& m = shape.members[size_t(~cell)];
+        shape.sharedCells = std::min(shape.sharedCells, uint32_t(m.column));
         for (const int column : m.cells)
-            m_layout->shape.sharedCells = std::min(m_layout->shape.sharedCells, uint32_t(column));
+            shape.sharedCells = std::min(shape.sharedCells, uint32_t(column));
     }
     // One array, its number right after the record's scalar values and its
     // elements' values in the columns after that, one each.
-    m_layout->shape.denseArray = arrays == 1 && m_layout->shape.sharedCells >= 1;
+    shape.denseArray = arrays == 1 && shape.sharedCells >= 1;
     for (const int cell : cells) {
         if (cell >= 0) {
-            m_layout->shape.denseArray = m_layout->shape.denseArray && uint32_t(cell) < m_layout->shape.sharedCells;
+            shape.denseArray = shape.denseArray && uint32_t(cell) < shape.sharedCells;
             continue;
         }
-        const RecordShape::Member& m = m_layout->shape.members[size_t(~cell)];
-        m_layout->shape.denseArray = m_layout->shape.denseArray && uint32_t(m.column) == m_layout->shape.sharedCells;
+        const RecordShape::Member& m = shape.members[size_t(~cell)];
+        shape.denseArray = shape.denseArray && uint32_t(m.column) == shape.sharedCells;
         for (size_t i = 0; i < m.cells.size(); ++i)
-            m_layout->shape.denseArray = m_layout->shape.denseArray && m.cells[i] == m.column + 1 + int(i);
+            shape.denseArray = shape.denseArray && m.cells[i] == m.column + 1 + int(i);
     }
-    m_layout->shape.denseRecord = m_layout->shape.denseArray && array.column == 0 && cells.back() < 0 &&
-                          m_layout->shape.sharedCells == cells.size();
+    shape.denseRecord = shape.denseArray && array.column == 0 && cells.back() < 0 &&
+                        shape.sharedCells == cells.size();
     for (size_t i = 0; i + 1 < cells.size(); ++i)
-        m_layout->shape.denseRecord = m_layout->shape.denseRecord && cells[i] == int(i) + 1;
+        shape.denseRecord = shape.denseRecord && cells[i] == int(i) + 1;
 }
 
 // A flat record in a sequence inside an object (a large object's big
@@ -216,6 +225,7 @@ bool RecordLines::Match(const Flattener::Array& array, JsonReader& reader)
             continue;
         std::rotate(m_layouts.begin(), it, it + 1);
         m_layout = &m_layouts.front();
+        m_unused = 0;
         return true;
     }
     return false;
@@ -253,7 +263,8 @@ void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size
 {
     const size_t cells = m_flattener.GetTable().Columns();
     const size_t count = m_layout->shape.cells.size();
-    const std::string_view lead = array.row == m_layout->prefixRow ? std::string_view(m_layout->linePrefix) : std::string_view();
+    const bool prefixed = array.row == m_layout->prefixRow;
+    const std::string_view lead = prefixed ? std::string_view(m_layout->linePrefix) : std::string_view();
     char* out = m_lines.Begin(room + lead.size());
     out = LineWriter::Text(out, lead);
     out = m_lines.CountedNumber(out, ++array.count);

@@ -65,6 +65,8 @@ private:
     std::vector<Layout> m_layouts;  // the one used last first
     Layout* m_layout;               // the one at hand
     uint64_t m_shapeVisit = 0;
+    uint32_t m_unused = 0;      // layouts learnt in a row that no record had
+    uint32_t m_passedOver = 0;  // elements not learnt since
     std::vector<JsonNode> m_values;
     std::vector<size_t> m_arrays;  // where each array's values start
     Row m_copy;                    // the row of an array's elements
