@@ -27,9 +27,21 @@ const std::string kMixed = R"({"id":1,"tags":["a","b"],"deep":[[1,2],[3]],"o":{"
 const std::string kSamples = R"({"id":3,"at":1.5e-3,"v":[0.1,2.5,-3,"x\"y",null],"tags":[],"w":[{"k":1}]})";
 
 // Inputs that take every road through the engine.
+// Records whose keys change every time, then records all alike.
+std::string Changing()
+{
+    std::string json = "[";
+    for (int i = 0; i < 60; ++i)
+        json += R"({"k)" + std::to_string(i) + R"(":)" + std::to_string(i) + R"(,"n":"x"},)";
+    for (int i = 0; i < 100; ++i)
+        json += std::string(i ? "," : "") + kRecord;
+    return json + "]";
+}
+
 std::vector<std::string> Inputs()
 {
     return {
+        Changing(),
         Repeat(200, kRecord),
         Repeat(150, kOrder),
         Repeat(100, kMixed),
@@ -104,6 +116,7 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
         {"records read by layout", Repeat(200, kRecord), &EngineCounters::records},
         {"flat lines from values", Repeat(200, kRecord), &EngineCounters::directLines},
         {"records with arrays of scalars", Repeat(200, kSamples), &EngineCounters::records},
+        {"records after many layouts", Changing(), &EngineCounters::records},
         {"order lines from values", Repeat(150, kOrder), &EngineCounters::directLines},
         {"lines of a large object's array", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}",
          &EngineCounters::directLines},
