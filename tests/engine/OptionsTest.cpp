@@ -105,30 +105,34 @@ TEST(EngineOptions, EverySetOfTricksGivesTheReferenceTable)
 TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
 {
     const EngineOptions eager = Tricks(127);
-    EngineOptions inOrder = eager;  // so that elements are parsed ahead, not read in parts
-    inOrder.parts = false;
+    // Tricks that would take the inputs below away from the trick meant.
+    enum Off { kNone, kParts, kParseAhead };
     const struct {
         const char* trick;
         std::string json;
         uint64_t EngineCounters::*counter;
-        bool inOrder = false;
+        Off off = kNone;
     } cases[] = {
         {"records read by layout", Repeat(200, kRecord), &EngineCounters::records},
         {"flat lines from values", Repeat(200, kRecord), &EngineCounters::directLines},
         {"records with arrays of scalars", Repeat(200, kSamples), &EngineCounters::records},
-        {"records after many layouts", Changing(), &EngineCounters::records},
+        // Parsed ahead, a sequence that did not start with records would not be read by layout.
+        {"records after many layouts", Changing(), &EngineCounters::records, kParseAhead},
         {"order lines from values", Repeat(150, kOrder), &EngineCounters::directLines},
         {"lines of a large object's array", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}",
          &EngineCounters::directLines},
         {"parts joined", Repeat(200, kRecord), &EngineCounters::partsJoined},
         {"parts of JSON Lines", Repeat(200, kRecord, "", "\n", "\n"), &EngineCounters::partsJoined},
-        {"parsed ahead", Repeat(300, kMixed), &EngineCounters::parsedAhead, true},
+        {"parsed ahead", Repeat(300, kMixed), &EngineCounters::parsedAhead, kParts},
         {"one pass", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}", &EngineCounters::onePass},
         {"read again", R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7})", &EngineCounters::readAgain},
         {"leads of nested arrays", Repeat(50, kMixed), &EngineCounters::leadLines},
     };
     for (const auto& c : cases) {
-        EXPECT_GT(Convert(c.json, false, false, c.inOrder ? inOrder : eager).counters.*c.counter, 0u) << c.trick;
+        EngineOptions options = eager;
+        options.parts = options.parts && c.off != kParts;
+        options.parseAhead = options.parseAhead && c.off != kParseAhead;
+        EXPECT_GT(Convert(c.json, false, false, options).counters.*c.counter, 0u) << c.trick;
         EXPECT_EQ(Convert(c.json, false, false, EngineOptions::Reference()).counters.*c.counter, 0u) << c.trick;
     }
 }
