@@ -275,7 +275,7 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
         return;
     }
     const unsigned threads = std::min<size_t>(Threads(), cuts.size() + 1);
-    const size_t ahead = std::max<size_t>(4, 2 * size_t(threads));
+    const size_t ahead = std::max<size_t>(3, size_t(threads) + 1);
     const size_t rowMemory = 4 << 20;
     std::vector<std::unique_ptr<Part>> parts;
     for (size_t i = 0; i < std::min(cuts.size(), ahead); ++i)
