@@ -33,6 +33,13 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     // no record had again, only every so often.
     if (m_unused >= kPatience && ++m_passedOver % kPatience != 0)
         return;
+    // Checked before it is learnt: a layout kept is given up only for another.
+    const int elements = m_flattener.Paths().Elements(array.path);
+    uint32_t first = 0;
+    uint32_t values = 0;
+    m_shapeVisit = m_flattener.Paths().NewVisit();
+    if (doc.nodes[node].size == 0 || !Walk(doc, node, elements, true, 0, false, first, values))
+        return;
     // Into the layout used longest ago, which becomes the first.
     std::rotate(m_layouts.begin(), m_layouts.end() - 1, m_layouts.end());
     m_layout = &m_layouts.front();
@@ -41,16 +48,8 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     m_layout->prefixRow = nullptr;
     // Tags are stripped from the decoded text, which is quoted after.
     m_layout->shape.decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
-    const int elements = m_flattener.Paths().Elements(array.path);
-    uint32_t first = 0;
-    uint32_t values = 0;
-    for (const bool learn : {false, true}) {
-        m_shapeVisit = m_flattener.Paths().NewVisit();
-        if (!Walk(doc, node, elements, true, 0, learn, first, values) || doc.nodes[node].size == 0) {
-            m_layout->shape.Clear();
-            return;
-        }
-    }
+    m_shapeVisit = m_flattener.Paths().NewVisit();
+    Walk(doc, node, elements, true, 0, true, first, values);
     m_layout->shape.rootCount = doc.nodes[node].size;
     m_layout->shape.scalarsOnly =
         std::all_of(m_layout->shape.members.begin(), m_layout->shape.members.begin() + m_layout->shape.rootCount,
