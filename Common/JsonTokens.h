@@ -30,8 +30,9 @@ struct HexDigits {
 };
 inline constexpr HexDigits kHexDigits;
 
-// The four hexadecimal digits at p, or -1 (text without escapes in other
-// scripts is mostly \u escapes, one after another: no branch per digit).
+// The four hexadecimal digits at p, or -1. The caller makes sure four bytes
+// are there (text in other scripts is mostly \u escapes, one after another:
+// no branch per digit).
 inline int ReadHex4(const char* p)
 {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
@@ -242,7 +243,7 @@ template <typename Specials = AsDecoded>
         case 'n': *out++ = '\n'; break;
         case 't': *out++ = '\t'; break;
         case 'u': {
-            const int cp = ReadHex4(p);
+            const int cp = end - p >= 4 ? ReadHex4(p) : -1;
             if (cp < 0) {  // reported by the scan; keep the text
                 *out++ = '\\';
                 *out++ = 'u';
