@@ -26,11 +26,11 @@ int PathTree::Member(int parent, std::string_view name)
     // is the likely one.
     if (p.hint < children.size() && SameName(children[p.hint].name, name))
         return children[p.hint++].id;
-    if (p.index) {
-        auto it = p.index->find(name);
-        if (it != p.index->end()) {
-            p.hint = it->second + 1;
-            return children[it->second].id;
+    if (!p.index.Empty()) {
+        const uint32_t i = p.index.Find(name);
+        if (i != NameIndex::kNone) {
+            p.hint = i + 1;
+            return children[i].id;
         }
     } else {
         for (size_t i = 0; i < children.size(); ++i) {
@@ -49,12 +49,11 @@ int PathTree::Member(int parent, std::string_view name)
     children.push_back({stored, id});
     p.hint = uint32_t(children.size());
     if (children.size() > kIndexedChildren) {
-        if (!p.index) {
-            p.index = std::make_unique<std::unordered_map<std::string_view, uint32_t>>();
+        if (p.index.Empty()) {
             for (uint32_t i = 0; i < children.size(); ++i)
-                p.index->emplace(children[i].name, i);
+                p.index.Add(children[i].name, i);
         } else {
-            p.index->emplace(stored, uint32_t(children.size() - 1));
+            p.index.Add(stored, uint32_t(children.size() - 1));
         }
     }
     return id;

@@ -9,11 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "NameIndex.h"
 
 class Table;
 
@@ -38,7 +38,7 @@ public:
         };
         std::vector<Child> children;
         // Name to position in `children`, for objects with many members.
-        std::unique_ptr<std::unordered_map<std::string_view, uint32_t>> index;
+        NameIndex index;
         uint32_t hint = 0;
     };
 
