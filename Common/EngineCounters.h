@@ -7,6 +7,7 @@
 struct EngineCounters {
     uint64_t records = 0;         // elements read by their layout (RecordLines)
     uint64_t directLines = 0;     // lines written straight from record values
+    uint64_t keyedRecords = 0;    // flat records read with their columns found by name
     uint64_t leadLines = 0;       // lines that start with their array's leads
     uint64_t partsJoined = 0;     // parts read on their own and joined
     uint64_t parsedAhead = 0;     // elements parsed ahead on a second thread
@@ -18,6 +19,7 @@ struct EngineCounters {
     {
         records += other.records;
         directLines += other.directLines;
+        keyedRecords += other.keyedRecords;
         leadLines += other.leadLines;
         partsJoined += other.partsJoined;
         parsedAhead += other.parsedAhead;

@@ -29,6 +29,10 @@ struct EngineOptions {
     // The text of the cells an array's element lines start with is made
     // once for the array, not again for each line (Flattener).
     bool leads = true;
+    // Flat records whose members vary from record to record (optional
+    // members) are read straight from the text too, each member's column
+    // found by its name (RecordLines).
+    bool keyed = true;
 
     // Threads that read parts, the loading one included; 0: one per core.
     unsigned threads = 0;
@@ -47,7 +51,7 @@ struct EngineOptions {
     static EngineOptions Reference()
     {
         EngineOptions o;
-        o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = false;
+        o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = o.keyed = false;
         return o;
     }
 };

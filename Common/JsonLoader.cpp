@@ -56,7 +56,7 @@ JsonLoader::Result JsonLoader::Fail(JsonReader& reader)
 
 JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFirst)
 {
-    m_records.emplace(flattener, m_counters);
+    m_records.emplace(flattener, m_counters, m_options.keyed);
     JsonReader reader(m_data, m_data + m_size);
     if (!reader.SkipToDocumentStart()) {
         wxLogError("Cannot find a start object/array character");
@@ -101,7 +101,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
 
 JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
 {
-    m_records.emplace(flattener, m_counters);
+    m_records.emplace(flattener, m_counters, m_options.keyed);
     JsonReader reader(m_data, m_data + m_size);
     reader.SkipToDocumentStart();  // the first value, where Load found it
     Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);

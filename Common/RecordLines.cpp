@@ -18,9 +18,9 @@ constexpr size_t kLayouts = 4;
 constexpr uint32_t kPatience = 16;
 }  // namespace
 
-RecordLines::RecordLines(Flattener& flattener, EngineCounters& counters)
+RecordLines::RecordLines(Flattener& flattener, EngineCounters& counters, bool keyed)
     : m_flattener(flattener), m_lines(flattener.Lines()), m_layouts(kLayouts), m_layout(&m_layouts.front()),
-      m_counters(counters)
+      m_keyed(keyed), m_counters(counters)
 {
 }
 
@@ -234,7 +234,7 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
 {
     const char* start = reader.Cursor();
     if (!Match(array, reader))
-        return false;
+        return ReadKeyed(array, reader);
     ++m_counters.records;
     // Every cell of the record's rows is made of its text: a string at most
     // doubles (quotes) and gains two, a number takes at most 32 bytes more,
@@ -254,6 +254,93 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
     m_flattener.ElementDone();
     m_strings.Clear();
     return true;
+}
+
+// A flat record of the top-level sequence, its members' columns found by
+// their names: its line is the number, then the values in the order of
+// their columns, commas for the empty cells between.
+bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
+{
+    if (!m_keyed || array.path != Flattener::kRootPath || array.column != 0 || m_flattener.Nested())
+        return false;
+    // Sequences that hold other things are tried only every so often.
+    if (m_keyedMisses >= kPatience && ++m_keyedSkipped % kPatience != 0)
+        return false;
+    const char* start = reader.Cursor();
+    const RecordShape::Decoder decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
+    if (!RecordReader::ReadFlat(reader, decode, m_flat, m_strings) || !PlaceKeyed(array)) {
+        reader.SetCursor(start);
+        m_strings.Clear();
+        ++m_keyedMisses;
+        return false;
+    }
+    m_keyedMisses = 0;
+    ++m_counters.keyedRecords;
+    // A string's cell at most doubles its text and adds three, a number's
+    // adds at most 32, the number 20, each empty cell a comma.
+    const size_t cells = m_flattener.GetTable().Columns();
+    char* out = m_lines.Begin(2 * size_t(reader.Cursor() - start) + 34 * m_flat.size() + cells + 22);
+    out = m_lines.CountedNumber(out, ++array.count);
+    out = KeyedCells(out);
+    m_lines.End(out, cells);
+    ++m_counters.directLines;
+    m_flattener.ElementDone();
+    m_strings.Clear();
+    return true;
+}
+
+// Places the members of the flat record just read in their columns; false
+// when a name has none yet (the full reader makes it) or two share one.
+bool RecordLines::PlaceKeyed(Flattener::Array& array)
+{
+    const int elements = m_flattener.Paths().Elements(array.path);
+    const size_t words = (m_flattener.GetTable().Columns() + 63) / 64;
+    if (m_placedBits.size() < words) {
+        m_placedBits.resize(words);
+        m_placedMember.resize(words * 64);
+    }
+    for (uint32_t i = 0; i < m_flat.size(); ++i) {
+        const int column = KeyedColumn(elements, m_flat[i].name);
+        const uint64_t bit = column > array.column ? uint64_t(1) << (column % 64) : 0;
+        if (!bit || (m_placedBits[size_t(column) / 64] & bit)) {
+            std::fill(m_placedBits.begin(), m_placedBits.end(), 0);
+            return false;
+        }
+        m_placedBits[size_t(column) / 64] |= bit;
+        m_placedMember[size_t(column)] = i;
+    }
+    return true;
+}
+
+// The column of member `name` of the top-level records, -1 when it has none.
+int RecordLines::KeyedColumn(int elements, std::string_view name)
+{
+    const uint32_t known = m_keyedColumns.Find(name);
+    if (known != NameIndex::kNone)
+        return int(known);
+    PathTree& paths = m_flattener.Paths();
+    const PathTree::Node& node = paths[paths.Member(elements, name)];
+    if (node.column >= 0)
+        m_keyedColumns.Add(node.name, uint32_t(node.column));  // the node keeps the name where it is
+    return node.column;
+}
+
+// The placed members' cells, after the number's, in the order of their
+// columns, each after a comma; then the commas up to the last column.
+// Leaves no column placed.
+char* RecordLines::KeyedCells(char* out)
+{
+    size_t at = 0;  // the column last written
+    for (size_t w = 0; w < m_placedBits.size(); ++w) {
+        for (uint64_t bits = m_placedBits[w]; bits; bits &= bits - 1) {
+            const size_t column = w * 64 + size_t(__builtin_ctzll(bits));
+            out = LineWriter::Commas(out, column - at - 1);
+            out = m_lines.Values(out, &m_flat[m_placedMember[column]].value, 1);
+            at = column;
+        }
+        m_placedBits[w] = 0;
+    }
+    return LineWriter::Commas(out, m_flattener.GetTable().Columns() - at - 1);
 }
 
 // The line of a flat record: the number (after the line prefix), then the

@@ -12,9 +12,12 @@
 // - records of the top-level sequence with one array whose element number
 //   and values fill the columns after the record's own values: the text of
 //   the record's number and values, made once, starts each element's line.
-// Any other element is read by the full reader, and its layout learnt. The
-// last few layouts are kept, so records that alternate between them (an
-// optional member) are read by layout too.
+// The last few layouts are kept, so records that alternate between them (an
+// optional member) are read by layout too. A flat record of the top-level
+// sequence with none of them (members that vary from record to record) is
+// read all the same when each of its names already has a column: its line
+// is the values in the order of their columns. Any other element is read by
+// the full reader, and its layout learnt.
 #pragma once
 
 #include <cstddef>
@@ -25,14 +28,17 @@
 #include "EngineCounters.h"
 #include "Flattener.h"
 #include "JsonDocument.h"
+#include "NameIndex.h"
+#include "RecordReader.h"
 #include "RecordShape.h"
 
 class JsonReader;
 
 class RecordLines {
 public:
-    // Counts what it does in `counters` (records, directLines).
-    RecordLines(Flattener& flattener, EngineCounters& counters);
+    // Counts what it does in `counters` (records, directLines,
+    // keyedRecords). `keyed`: flat records are read by name as well.
+    RecordLines(Flattener& flattener, EngineCounters& counters, bool keyed);
 
     // Takes the element of `array` just flattened at `node` as the layout
     // of the next ones, when it is a record.
@@ -50,6 +56,10 @@ private:
     };
 
     bool Match(const Flattener::Array& array, JsonReader& reader);
+    bool ReadKeyed(Flattener::Array& array, JsonReader& reader);
+    bool PlaceKeyed(Flattener::Array& array);
+    int KeyedColumn(int elements, std::string_view name);
+    char* KeyedCells(char* out);
     bool Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, bool learn,
               uint32_t& first, uint32_t& values);
     void ListCells(uint32_t first, uint32_t count, std::vector<int>& cells);
@@ -67,6 +77,15 @@ private:
     uint64_t m_shapeVisit = 0;
     uint32_t m_unused = 0;      // layouts learnt in a row that no record had
     uint32_t m_passedOver = 0;  // elements not learnt since
+    bool m_keyed;
+    uint32_t m_keyedMisses = 0;  // elements in a row that were no flat records
+    uint32_t m_keyedSkipped = 0;  // elements not tried since
+    std::vector<RecordReader::FlatMember> m_flat;
+    NameIndex m_keyedColumns;  // names of the top-level records' members to their columns
+    // The columns of m_flat's members: one bit each, in order, and the
+    // member in each.
+    std::vector<uint64_t> m_placedBits;
+    std::vector<uint32_t> m_placedMember;
     std::vector<JsonNode> m_values;
     std::vector<size_t> m_arrays;  // where each array's values start
     Row m_copy;                    // the row of an array's elements

@@ -29,14 +29,22 @@ using ByteScan::SkipBlanks;
 // Reads the text of the record's values in [p, end).
 class Walk {
 public:
-    Walk(const char* end, const RecordShape& shape, StringArena& arena) : m_end(end), m_shape(shape), m_arena(arena)
+    Walk(const char* end, const RecordShape& shape, StringArena& arena)
+        : m_end(end), m_shape(&shape), m_decode(shape.decode), m_arena(arena)
+    {
+    }
+    // For records of any names (Flat).
+    Walk(const char* end, RecordShape::Decoder decode, StringArena& arena)
+        : m_end(end), m_decode(decode), m_arena(arena)
     {
     }
 
     const char* ScalarsOnly(const char* p, JsonNode* values) const;
     const char* Object(const char* p, uint32_t first, uint32_t count, std::vector<JsonNode>& values) const;
+    const char* Flat(const char* p, std::vector<RecordReader::FlatMember>& members) const;
 
 private:
+    const char* Name(const char* p, std::string_view& name) const;
     const char* Value(const char* p, JsonNode& value) const;
     const char* String(const char* p, JsonNode& value) const;
     const char* ToValue(const char* p, const RecordShape::Member& member, bool more) const;
@@ -44,7 +52,8 @@ private:
     const char* EmptyArray(const char* p) const;
 
     const char* m_end;
-    const RecordShape& m_shape;
+    const RecordShape* m_shape = nullptr;
+    RecordShape::Decoder m_decode;
     StringArena& m_arena;
 };
 
@@ -64,11 +73,11 @@ private:
     value.type = JsonType::String;
     if (scan.decode) {
         char* out = m_arena.Allocate(raw * 3);
-        char* stop = m_shape.decode ? m_shape.decode(body, close, out) : JsonTokens::DecodeString(body, close, out);
+        char* stop = m_decode ? m_decode(body, close, out) : JsonTokens::DecodeString(body, close, out);
         m_arena.Trim(raw * 3 - size_t(stop - out));
         value.text = out;
         value.size = uint32_t(stop - out);
-        value.flags = m_shape.decode ? JsonNode::kQuoteReady : 0;
+        value.flags = m_decode ? JsonNode::kQuoteReady : 0;
     } else {
         value.text = body;
         value.size = uint32_t(raw);
@@ -139,8 +148,8 @@ const char* Walk::ScalarsOnly(const char* p, JsonNode* values) const
     if (p >= m_end || *p != '{')
         return nullptr;
     ++p;
-    for (uint32_t i = 0; i < m_shape.rootCount; ++i) {
-        if (!(p = ToValue(p, m_shape.members[i], i > 0)) || !(p = Value(p, values[i])))
+    for (uint32_t i = 0; i < m_shape->rootCount; ++i) {
+        if (!(p = ToValue(p, m_shape->members[i], i > 0)) || !(p = Value(p, values[i])))
             return nullptr;
     }
     p = SkipBlanks(p, m_end);
@@ -153,7 +162,7 @@ const char* Walk::Object(const char* p, uint32_t first, uint32_t count, std::vec
         return nullptr;
     ++p;
     for (uint32_t i = 0; i < count; ++i) {
-        const RecordShape::Member& member = m_shape.members[first + i];
+        const RecordShape::Member& member = m_shape->members[first + i];
         if (!(p = ToValue(p, member, i > 0)))
             return nullptr;
         switch (member.kind) {
@@ -177,6 +186,48 @@ const char* Walk::Object(const char* p, uint32_t first, uint32_t count, std::vec
     }
     p = SkipBlanks(p, m_end);
     return p < m_end && *p == '}' ? p + 1 : nullptr;
+}
+
+// A member name that reads as it is written (no escape), at p.
+const char* Walk::Name(const char* p, std::string_view& name) const
+{
+    if (p >= m_end || *p != '"')
+        return nullptr;
+    JsonTokens::StringBody scan;
+    const char* close = JsonTokens::ScanString<true>(p + 1, m_end, scan, [](const char*, JsonTokens::StringFault) {
+        return false;
+    });
+    if (!close || scan.decode)
+        return nullptr;
+    name = std::string_view(p + 1, size_t(close - p - 1));
+    return close + 1;
+}
+
+// An object of scalar values with any names, in the order written.
+const char* Walk::Flat(const char* p, std::vector<RecordReader::FlatMember>& members) const
+{
+    if (p >= m_end || *p != '{')
+        return nullptr;
+    p = SkipBlanks(p + 1, m_end);
+    if (p < m_end && *p == '}')
+        return p + 1;
+    for (;;) {
+        RecordReader::FlatMember& m = members.emplace_back();
+        if (!(p = Name(p, m.name)))
+            return nullptr;
+        p = SkipBlanks(p, m_end);
+        if (p >= m_end || *p != ':')
+            return nullptr;
+        p = SkipBlanks(p + 1, m_end);
+        if (p >= m_end || !(p = Value(p, m.value)))
+            return nullptr;
+        p = SkipBlanks(p, m_end);
+        if (p < m_end && *p == '}')
+            return p + 1;
+        if (p >= m_end || *p != ',')
+            return nullptr;
+        p = SkipBlanks(p + 1, m_end);
+    }
 }
 
 // `[]`, with blanks or not: an array that was empty when the layout was
@@ -235,6 +286,22 @@ bool RecordReader::Read(JsonReader& reader, const RecordShape& shape, std::vecto
         values.clear();
         end = walk.Object(reader.Cursor(), 0, shape.rootCount, values);
     }
+    if (!end) {
+        arena.Release(mark);
+        return false;
+    }
+    reader.SetCursor(end);
+    return true;
+}
+
+bool RecordReader::ReadFlat(JsonReader& reader, RecordShape::Decoder decode, std::vector<FlatMember>& members,
+                            StringArena& arena)
+{
+    if (reader.Stopped())
+        return false;
+    const StringArena::Mark mark = arena.GetMark();
+    members.clear();
+    const char* end = Walk(reader.End(), decode, arena).Flat(reader.Cursor(), members);
     if (!end) {
         arena.Release(mark);
         return false;

@@ -10,6 +10,7 @@
 // where it was: the caller then reads the element with the full reader.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "JsonDocument.h"
@@ -25,4 +26,13 @@ public:
     // (strings that needed decoding into `arena`) and the cursor moved past it.
     static bool Read(JsonReader& reader, const RecordShape& shape, std::vector<JsonNode>& values,
                      StringArena& arena);
+
+    // A record of scalar values only, with any member names (none that
+    // needs decoding), read the same way into `members`, in document order.
+    struct FlatMember {
+        std::string_view name;
+        JsonNode value;
+    };
+    static bool ReadFlat(JsonReader& reader, RecordShape::Decoder decode, std::vector<FlatMember>& members,
+                         StringArena& arena);
 };

@@ -239,7 +239,7 @@ void SequenceParts::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffe
     for (const std::string& column : sequence.columns)
         part.table.ColumnOf(column);
     part.flattener.emplace(part.table, sequence.stripTags, m_options.leads);
-    part.records.emplace(*part.flattener, part.counters);
+    part.records.emplace(*part.flattener, part.counters, m_options.keyed);
     part.reader.emplace(from, to);
     part.reader->SetCursor(part.text);
     if (sequence.inArray)

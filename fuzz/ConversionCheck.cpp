@@ -152,7 +152,7 @@ bool Load(CSVStore& store, std::string_view document, bool stripTags, bool fromF
     return loaded;
 }
 
-// The speed tricks bits 2 to 6 of `bits` pick, with thresholds that make
+// The speed tricks bits 2 to 7 of `bits` pick, with thresholds that make
 // them take effect on inputs of a few bytes.
 EngineOptions EagerOptions(uint8_t bits, size_t size)
 {
@@ -162,6 +162,7 @@ EngineOptions EagerOptions(uint8_t bits, size_t size)
     options.parseAhead = bits & 16;
     options.onePass = bits & 32;
     options.stream = !(bits & 64);
+    options.keyed = bits & 128;
     options.cutInput = 0;
     options.partInput = 1 + size % 64;
     options.onePassInput = 0;

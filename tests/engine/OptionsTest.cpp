@@ -38,10 +38,40 @@ std::string Changing()
     return json + "]";
 }
 
+// Records with some of the same keys each, in any order; now and then one
+// that names a key twice, holds an object, has an escaped or a new name, or
+// none at all.
+std::string Sparse()
+{
+    const std::string values[] = {R"("a":1)", R"("b":"s\"<b>q</b>\n")", R"("c":true)", R"("d":null)",
+                                  R"("e":1.50e3)"};
+    std::string json = "[{" + values[0] + "," + values[1] + "," + values[2] + "," + values[3] + "," + values[4] + "}";
+    for (int i = 1; i < 200; ++i) {
+        std::string record;
+        for (int k = 0; k < 5; ++k) {
+            const int key = (k + i) % 5;
+            if ((i * 37 >> key) & 1)
+                record += (record.empty() ? "" : ",") + values[key];
+        }
+        const std::string extra = i % 17 == 0   ? R"("a":0)"
+                                  : i % 23 == 0 ? R"("f":{"g":1})"
+                                  : i % 29 == 0 ? R"("n)" + std::to_string(i) + R"(":2)"
+                                  : i % 19 == 0 ? R"("c":false)"
+                                                : "";
+        if (i % 31 == 0)
+            record.clear();
+        else if (!extra.empty())
+            record += (record.empty() ? "" : " , ") + extra;
+        json += ",{" + record + "}";
+    }
+    return json + "]";
+}
+
 std::vector<std::string> Inputs()
 {
     return {
         Changing(),
+        Sparse(),
         Repeat(200, kRecord),
         Repeat(150, kOrder),
         Repeat(100, kMixed),
@@ -76,6 +106,7 @@ EngineOptions Tricks(unsigned bits)
     o.stream = bits & 16;
     o.planOutput = bits & 32;
     o.leads = bits & 64;
+    o.keyed = bits & 128;
     o.cutInput = 0;
     o.partInput = 500;
     o.onePassInput = 1000;
@@ -91,7 +122,7 @@ TEST(EngineOptions, EverySetOfTricksGivesTheReferenceTable)
     for (const bool strip : {false, true}) {
         for (const std::string& json : inputs) {
             const Conversion reference = Convert(json, true, strip, EngineOptions::Reference());
-            for (unsigned bits = 0; bits < 128; ++bits) {
+            for (unsigned bits = 0; bits < 256; ++bits) {
                 const Conversion c = Convert(json, true, strip, Tricks(bits));
                 ASSERT_EQ(c.loaded, reference.loaded) << bits << ": " << json.substr(0, 80);
                 ASSERT_EQ(c.log, reference.log) << bits << ": " << json.substr(0, 80);
@@ -104,7 +135,7 @@ TEST(EngineOptions, EverySetOfTricksGivesTheReferenceTable)
 // What each trick is for, and the counter that shows it ran.
 TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
 {
-    const EngineOptions eager = Tricks(127);
+    const EngineOptions eager = Tricks(255);
     // Tricks that would take the inputs below away from the trick meant.
     enum Off { kNone, kParts, kParseAhead };
     const struct {
@@ -118,6 +149,7 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
         {"records with arrays of scalars", Repeat(200, kSamples), &EngineCounters::records},
         // Parsed ahead, a sequence that did not start with records would not be read by layout.
         {"records after many layouts", Changing(), &EngineCounters::records, kParseAhead},
+        {"records of varying keys by name", Sparse(), &EngineCounters::keyedRecords, kParseAhead},
         {"order lines from values", Repeat(150, kOrder), &EngineCounters::directLines},
         {"lines of a large object's array", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}",
          &EngineCounters::directLines},
