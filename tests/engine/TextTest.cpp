@@ -1,4 +1,4 @@
-// Cell text: quoting, tag stripping, number text and the row spool.
+// Cell text: quoting, tag stripping, number text, the name index and the row spool.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ByteSink.h"
 #include "CellText.h"
 #include "ElementNumber.h"
+#include "NameIndex.h"
 #include "NumberText.h"
 #include "RowSpool.h"
 #include "TempFolder.h"
@@ -131,6 +133,27 @@ TEST(NumberText, FormsOfNumbers)
 }
 
 // Counting up carries through every nine; any other number is formed anew.
+TEST(NameIndex, FindsEveryNameAddedAndNoOther)
+{
+    // Names alike but for a byte at the start, in the middle or at the end,
+    // across the word sizes the hash reads them in, the empty name, and
+    // enough of them to grow the table several times.
+    std::vector<std::string> names{"", "a", "b", "ab", "abcdefg", "abcdefgh", "abcdefgi", "abcdefghi"};
+    for (int i = 0; i < 3000; ++i) {
+        names.push_back("key" + std::to_string(i));
+        names.push_back("long_field_" + std::to_string(i) + "_of_a_record");
+    }
+    NameIndex index;
+    EXPECT_TRUE(index.Empty());
+    for (uint32_t i = 0; i < names.size(); ++i)
+        index.Add(names[i], i);
+    EXPECT_FALSE(index.Empty());
+    for (uint32_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(index.Find(names[i]), i) << names[i];
+    for (const char* other : {"abcdefgj", "key3000", "long_field_1_of_a_recorD", "abcdef", "c"})
+        EXPECT_EQ(index.Find(other), NameIndex::kNone) << other;
+}
+
 TEST(ElementNumber, CarriesAndJumps)
 {
     ElementNumber counter;
