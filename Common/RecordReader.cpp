@@ -50,6 +50,7 @@ private:
     const char* ToValue(const char* p, const RecordShape::Member& member, bool more) const;
     const char* Array(const char* p, const RecordShape::Member& member, std::vector<JsonNode>& values) const;
     const char* EmptyArray(const char* p) const;
+    const char* AfterItem(const char* p, char close, bool& closed) const;
 
     const char* m_end;
     const RecordShape* m_shape = nullptr;
@@ -221,12 +222,9 @@ const char* Walk::Flat(const char* p, std::vector<RecordReader::FlatMember>& mem
         p = SkipBlanks(p + 1, m_end);
         if (p >= m_end || !(p = Value(p, m.value)))
             return nullptr;
-        p = SkipBlanks(p, m_end);
-        if (p < m_end && *p == '}')
-            return p + 1;
-        if (p >= m_end || *p != ',')
-            return nullptr;
-        p = SkipBlanks(p + 1, m_end);
+        bool closed;
+        if (!(p = AfterItem(p, '}', closed)) || closed)
+            return p;
     }
 }
 
@@ -260,13 +258,24 @@ const char* Walk::Array(const char* p, const RecordShape::Member& member, std::v
         if (!p)
             return nullptr;
         values[header].size = elements;
-        p = SkipBlanks(p, m_end);
-        if (p < m_end && *p == ']')
-            return p + 1;
-        if (p >= m_end || *p != ',')
-            return nullptr;
-        p = SkipBlanks(p + 1, m_end);
+        bool closed;
+        if (!(p = AfterItem(p, ']', closed)) || closed)
+            return p;
     }
+}
+
+// After a member or an element: past the `close` that ends their object or
+// array (`closed`), or past the comma and the blanks after it; nullptr on
+// anything else.
+const char* Walk::AfterItem(const char* p, char close, bool& closed) const
+{
+    p = SkipBlanks(p, m_end);
+    closed = p < m_end && *p == close;
+    if (closed)
+        return p + 1;
+    if (p >= m_end || *p != ',')
+        return nullptr;
+    return SkipBlanks(p + 1, m_end);
 }
 
 }  // namespace
