@@ -13,6 +13,36 @@ inline uint64_t Word(const char* p)
     return w;
 }
 
+inline uint64_t Half(const char* p)
+{
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// All bytes of a name of at most 8 of them, in one word that tells such
+// names of one size apart: the words or bytes read may overlap, but they
+// never reach outside the name.
+inline uint64_t Short(const char* p, size_t n)
+{
+    if (n >= 4)
+        return Half(p) << 32 | Half(p + n - 4);
+    if (n)
+        return uint64_t(uint8_t(p[0])) << 16 | uint64_t(uint8_t(p[n / 2])) << 8 | uint8_t(p[n - 1]);
+    return 0;
+}
+
+// Whether two names of `n` bytes are the same; short ones compared in a
+// word or two.
+inline bool Same(const char* a, const char* b, size_t n)
+{
+    if (n <= 8)
+        return n == 8 ? Word(a) == Word(b) : Short(a, n) == Short(b, n);
+    if (n <= 16)
+        return Word(a) == Word(b) && Word(a + n - 8) == Word(b + n - 8);
+    return std::memcmp(a, b, n) == 0;
+}
+
 inline uint64_t Mix(uint64_t h, uint64_t w)
 {
     h = (h ^ w) * kMix;
@@ -36,12 +66,8 @@ uint64_t NameIndex::Hash(std::string_view name)
     const char* p = name.data();
     size_t n = name.size();
     uint64_t h = n * kMix;
-    if (n < 8) {
-        uint64_t w = 0;
-        if (n)
-            std::memcpy(&w, p, n);
-        return Finish(Mix(h, w));
-    }
+    if (n < 8)
+        return Finish(Mix(h, Short(p, n)));
     for (; n > 8; p += 8, n -= 8)
         h = Mix(h, Word(p));
     return Finish(Mix(h, Word(p + n - 8)));  // the last 8 bytes, perhaps again in part
@@ -56,7 +82,7 @@ uint32_t NameIndex::Find(std::string_view name) const
         const Slot& s = m_slots[i];
         if (!s.name)
             return kNone;
-        if (s.size == name.size() && std::memcmp(s.name, name.data(), name.size()) == 0)
+        if (s.size == name.size() && Same(s.name, name.data(), name.size()))
             return s.value;
     }
 }
