@@ -232,9 +232,16 @@ bool RecordLines::Match(const Flattener::Array& array, JsonReader& reader)
 
 bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
 {
+    // After a record read by name the next is most likely one too: the
+    // layouts are tried first only now and then, and win back the records
+    // that fit them.
+    const bool byName = m_keyedLast && ++m_keyedRun % kPatience != 0;
+    if (byName && ReadKeyed(array, reader))
+        return true;
     const char* start = reader.Cursor();
     if (!Match(array, reader))
-        return ReadKeyed(array, reader);
+        return !byName && ReadKeyed(array, reader);
+    m_keyedLast = false;
     ++m_counters.records;
     // Every cell of the record's rows is made of its text: a string at most
     // doubles (quotes) and gains two, a number takes at most 32 bytes more,
@@ -272,9 +279,11 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
         reader.SetCursor(start);
         m_strings.Clear();
         ++m_keyedMisses;
+        m_keyedLast = false;
         return false;
     }
     m_keyedMisses = 0;
+    m_keyedLast = true;
     ++m_counters.keyedRecords;
     // A string's cell at most doubles its text and adds three, a number's
     // adds at most 32, the number 20, each empty cell a comma.

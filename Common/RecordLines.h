@@ -80,6 +80,8 @@ private:
     bool m_keyed;
     uint32_t m_keyedMisses = 0;  // elements in a row that were no flat records
     uint32_t m_keyedSkipped = 0;  // elements not tried since
+    bool m_keyedLast = false;     // the last element was read by name
+    uint32_t m_keyedRun = 0;
     std::vector<RecordReader::FlatMember> m_flat;
     NameIndex m_keyedColumns;  // names of the top-level records' members to their columns
     // The columns of m_flat's members: one bit each, in order, and the
