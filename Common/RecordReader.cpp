@@ -189,6 +189,20 @@ const char* Walk::Object(const char* p, uint32_t first, uint32_t count, std::vec
     return p < m_end && *p == '}' ? p + 1 : nullptr;
 }
 
+// After a member or an element: past the `close` that ends their object or
+// array (`closed`), or past the comma and the blanks after it; nullptr on
+// anything else.
+[[gnu::always_inline]] inline const char* Walk::AfterItem(const char* p, char close, bool& closed) const
+{
+    p = SkipBlanks(p, m_end);
+    closed = p < m_end && *p == close;
+    if (closed)
+        return p + 1;
+    if (p >= m_end || *p != ',')
+        return nullptr;
+    return SkipBlanks(p + 1, m_end);
+}
+
 // A member name that reads as it is written (no escape), at p.
 const char* Walk::Name(const char* p, std::string_view& name) const
 {
@@ -262,20 +276,6 @@ const char* Walk::Array(const char* p, const RecordShape::Member& member, std::v
         if (!(p = AfterItem(p, ']', closed)) || closed)
             return p;
     }
-}
-
-// After a member or an element: past the `close` that ends their object or
-// array (`closed`), or past the comma and the blanks after it; nullptr on
-// anything else.
-const char* Walk::AfterItem(const char* p, char close, bool& closed) const
-{
-    p = SkipBlanks(p, m_end);
-    closed = p < m_end && *p == close;
-    if (closed)
-        return p + 1;
-    if (p >= m_end || *p != ',')
-        return nullptr;
-    return SkipBlanks(p + 1, m_end);
 }
 
 }  // namespace
