@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ByteScan.h"
+
 namespace {
 constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
 constexpr size_t kFirstSlots = 64;
@@ -30,17 +32,6 @@ inline uint64_t Short(const char* p, size_t n)
     if (n)
         return uint64_t(uint8_t(p[0])) << 16 | uint64_t(uint8_t(p[n / 2])) << 8 | uint8_t(p[n - 1]);
     return 0;
-}
-
-// Whether two names of `n` bytes are the same; short ones compared in a
-// word or two.
-inline bool Same(const char* a, const char* b, size_t n)
-{
-    if (n <= 8)
-        return n == 8 ? Word(a) == Word(b) : Short(a, n) == Short(b, n);
-    if (n <= 16)
-        return Word(a) == Word(b) && Word(a + n - 8) == Word(b + n - 8);
-    return std::memcmp(a, b, n) == 0;
 }
 
 inline uint64_t Mix(uint64_t h, uint64_t w)
@@ -82,7 +73,7 @@ uint32_t NameIndex::Find(std::string_view name) const
         const Slot& s = m_slots[i];
         if (!s.name)
             return kNone;
-        if (s.size == name.size() && Same(s.name, name.data(), name.size()))
+        if (s.size == name.size() && ByteScan::SameBytes(s.name, name.data(), name.size()))
             return s.value;
     }
 }

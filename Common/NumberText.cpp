@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "ByteScan.h"
 #include "CopyBytes.h"
 
 namespace {
@@ -17,8 +18,7 @@ constexpr size_t kExactDigits = 15;
 
 char* Put(char* out, std::string_view text)
 {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    return CopyBytes(out, text.data(), text.size());
 }
 
 // Lays out a number as "%.{precision}g" does: `digits` are its significant
@@ -125,18 +125,15 @@ bool Decompose(std::string_view text, bool& negative, char* digits, size_t& coun
 // text is no such number (an exponent, say).
 const char* PlainPoint(std::string_view text, bool& plain)
 {
-    size_t i = text.size() && text[0] == '-' ? 1 : 0;
-    const size_t intStart = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i;
-    plain = i > intStart && (i == intStart + 1 || text[intStart] != '0');
-    if (!plain || i == text.size())
+    const char* end = text.data() + text.size();
+    const char* digits = text.data() + (text.size() && text[0] == '-');
+    const char* point = ByteScan::SkipDigits(digits, end);
+    plain = point > digits && (point == digits + 1 || *digits != '0');
+    if (!plain || point == end)
         return nullptr;
-    const size_t point = i++;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i;
-    plain = text[point] == '.' && i == text.size() && i > point + 1;
-    return text.data() + point;
+    const char* last = ByteScan::SkipDigits(point + 1, end);
+    plain = *point == '.' && last == end && last > point + 1;
+    return point;
 }
 
 // The count of significant digits of a plain number with a point, from
@@ -258,7 +255,7 @@ Digits Split(std::string_view scientific)
     const size_t e = scientific.find('e');
     d.chars[d.count++] = scientific[0];
     if (e > 2) {
-        std::memcpy(d.chars + 1, scientific.data() + 2, e - 2);
+        CopyBytes(d.chars + 1, scientific.data() + 2, e - 2);
         d.count = e - 1;
     }
     while (d.chars[d.count - 1] == '0' && d.count > 1)
