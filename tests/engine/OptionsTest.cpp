@@ -57,6 +57,7 @@ std::string Sparse()
                                   : i % 23 == 0 ? R"("f":{"g":1})"
                                   : i % 29 == 0 ? R"("n)" + std::to_string(i) + R"(":2)"
                                   : i % 19 == 0 ? R"("c":false)"
+                                  : i % 13 == 0 ? R"("\u0067":"t")"
                                                 : "";
         if (i % 31 == 0)
             record.clear();
