@@ -77,8 +77,48 @@ void RowSpool::Clear()
     }
 }
 
+// Before lines first leave memory, the narrower ones get the empty cells
+// they miss now, while their ends are known: the lines then form one run,
+// and a table whose columns were all known by then need not be written
+// anew to widen them.
+void RowSpool::WidenInMemory()
+{
+    if (m_fileBytes || m_runs.size() < 2 || m_lineEnds.size() != m_rows)
+        return;
+    uint32_t width = 0;
+    uint64_t extra = 0;
+    for (const Run& run : m_runs)
+        width = std::max(width, run.cells);
+    for (const Run& run : m_runs)
+        extra += (width - run.cells) * run.rows;
+    if (m_capacity - m_used < extra)
+        Grow(size_t(extra));
+    // From the last line back, each moved by the commas of those before it
+    // and its own, which go before its line feed.
+    char* text = m_data.get();
+    size_t line = m_lineEnds.size();
+    size_t shift = size_t(extra);
+    for (size_t r = m_runs.size(); r-- > 0;) {
+        const size_t pad = width - m_runs[r].cells;
+        for (uint64_t i = 0; i < m_runs[r].rows && shift; ++i) {
+            --line;
+            const size_t end = m_lineEnds[line];
+            const size_t begin = line ? m_lineEnds[line - 1] : 0;
+            m_lineEnds[line] = end + shift;
+            char* to = text + begin + shift - pad;
+            std::memset(text + end + shift - 1 - pad, ',', pad);
+            text[end + shift - 1] = '\n';
+            std::memmove(to, text + begin, end - 1 - begin);
+            shift -= pad;
+        }
+    }
+    m_used += size_t(extra);
+    m_runs.assign(1, {width, m_used, m_rows});
+}
+
 bool RowSpool::Spill()
 {
+    WidenInMemory();
     if (m_fd < 0 && m_target >= 0) {
         m_fd = std::exchange(m_target, -1);
         m_fileStart = m_targetStart();
@@ -191,19 +231,20 @@ bool RowSpool::CanAppend(const RowSpool& part, size_t skip) const
     return true;
 }
 
-void RowSpool::Append(RowSpool& part, uint64_t numberOffset, std::string_view prefix, size_t skip)
+void RowSpool::Append(RowSpool& part, uint64_t numberOffset, std::string_view prefix, size_t skip, uint32_t width)
 {
     if (part.m_fd < 0 && part.m_lineEnds.size() == part.m_rows)
-        AppendLines(part, numberOffset, prefix, skip);
+        AppendLines(part, numberOffset, prefix, skip, width);
     else
         AppendRewritten(part, numberOffset);  // CanAppend made sure there is nothing to skip
     part.Clear();
 }
 
 // The lines of `part`, all in its memory with their ends known, copied
-// with their numbers raised and their first `skip` bytes replaced by
-// `prefix`.
-void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset, std::string_view prefix, size_t skip)
+// with their numbers raised, their first `skip` bytes replaced by `prefix`
+// and the empty cells they miss up to `width` added.
+void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset, std::string_view prefix, size_t skip,
+                           uint32_t width)
 {
     const char* text = part.m_data.get();
     size_t line = 0;
@@ -211,22 +252,26 @@ void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset, std::str
     ElementNumber number;
     for (const Run& run : part.m_runs) {
         const uint64_t before = Bytes();
+        const size_t pad = run.cells < width ? width - run.cells : 0;
         for (uint64_t r = 0; r < run.rows; ++r) {
             const size_t end = part.m_lineEnds[line++];
             const char* rest = text + begin + skip;
             const std::string_view raised = number.Raised(rest, text + end, numberOffset);
-            const size_t restSize = size_t(text + end - rest);
-            char* start = Reserve(prefix.size() + raised.size() + restSize);
+            const size_t restSize = size_t(text + end - rest) - 1;  // the line feed comes after the padding
+            char* start = Reserve(prefix.size() + raised.size() + restSize + pad + 1);
             char* out = CopyBytes(start, prefix.data(), prefix.size());  // no memcpy when empty: it may have no data
             out = CopyBytes(out, raised.data(), raised.size());
             std::memcpy(out, rest, restSize);
             out += restSize;
+            std::memset(out, ',', pad);
+            out += pad;
+            *out++ = '\n';
             m_used += size_t(out - start);
             if (m_used >= m_memoryLimit)
                 Spill();
             begin = end;
         }
-        AddRun(run.cells, Bytes() - before, run.rows);
+        AddRun(std::max<uint32_t>(run.cells, width), Bytes() - before, run.rows);
     }
 }
 

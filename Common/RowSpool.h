@@ -2,8 +2,11 @@
 //
 // Each line is stored with as many cells as there were columns when it was
 // emitted. Lines with the same cell count form a run; since columns are only
-// ever added, runs are few. When the table is written, lines of a run that
-// is narrower than the final table get the missing empty cells.
+// ever added, runs are few. Lines still in memory with their ends known are
+// widened to the widest before they first leave it, and a part's lines to
+// the table's width when they join it; when the table is written, lines of
+// a run that is still narrower than the final table get the missing empty
+// cells.
 //
 // The text stays in memory up to a limit, beyond which it goes to an
 // unlinked temporary file (or to a file the caller gives), so memory does
@@ -74,8 +77,11 @@ public:
     // so they are written here raised by `numberOffset`. Clears `part`.
     // Should its lines not be readable, writing ours fails from then on.
     // With `skip`, each line of the part starts with that many separators
-    // (the empty cells before its number), which `prefix` replaces.
-    void Append(RowSpool& part, uint64_t numberOffset, std::string_view prefix = {}, size_t skip = 0);
+    // (the empty cells before its number), which `prefix` replaces. Lines
+    // of fewer than `width` cells get the empty cells they miss, where
+    // their ends are known.
+    void Append(RowSpool& part, uint64_t numberOffset, std::string_view prefix = {}, size_t skip = 0,
+                uint32_t width = 0);
     // Whether Append can take the part's lines with `skip`: all in memory,
     // each starting with `skip` separators.
     bool CanAppend(const RowSpool& part, size_t skip) const;
@@ -100,7 +106,9 @@ private:
         m_runs.back().rows += rows;
         m_rows += rows;
     }
-    void AppendLines(const RowSpool& part, uint64_t numberOffset, std::string_view prefix, size_t skip);
+    void AppendLines(const RowSpool& part, uint64_t numberOffset, std::string_view prefix, size_t skip,
+                     uint32_t width);
+    void WidenInMemory();
     void AppendRewritten(RowSpool& part, uint64_t numberOffset);
     template <typename Piece>
     bool ForEachPiece(uint64_t begin, uint64_t size, Piece&& piece);

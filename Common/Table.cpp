@@ -40,6 +40,6 @@ bool Table::AppendPart(Table& part, uint64_t elementsBefore, std::string_view pr
         return false;
     for (size_t i = common; i < part.m_headers.size(); ++i)
         ColumnOf(part.m_headers[i]);
-    m_rows.Append(part.m_rows, elementsBefore, prefix, skip);
+    m_rows.Append(part.m_rows, elementsBefore, prefix, skip, uint32_t(m_headers.size()));
     return true;
 }

@@ -381,7 +381,8 @@ TEST(LineRewriter, SameTextWhereverThePiecesAreCut)
 }
 
 // A part's lines join with their numbers raised, whether the part kept
-// them in memory or spilled them to its file; narrower lines are widened.
+// them in memory or spilled them to its file; narrower lines are widened,
+// when they join (given the table's width, lines in memory) or when written.
 TEST(RowSpool, AppendRaisesTheNumbersOfAPart)
 {
     auto fill = [](RowSpool& spool, const std::vector<std::pair<std::string, uint32_t>>& lines) {
@@ -391,18 +392,20 @@ TEST(RowSpool, AppendRaisesTheNumbersOfAPart)
             spool.EndRow(at + text.size(), cells);
         }
     };
-    for (size_t partMemory : {size_t(1) << 20, size_t(8)}) {
-        SCOPED_TRACE(partMemory);
+    for (const auto& [partMemory, width] : {std::pair{size_t(1) << 20, 0u}, std::pair{size_t(1) << 20, 3u},
+                                            std::pair{size_t(8), 0u}, std::pair{size_t(8), 3u}}) {
+        SCOPED_TRACE(std::to_string(partMemory) + " bytes, width " + std::to_string(width));
         RowSpool spool;
         RowSpool part(partMemory);
-        fill(spool, {{"1,z\n", 2}});
+        fill(spool, {{"1,z,w\n", 3}});
         fill(part, {{"1,a\n", 2}, {"1,\"x\n9,y\"\n", 2}, {"9,b\n", 2}, {"10,c,d\n", 3}});
-        spool.Append(part, 990);
+        spool.Append(part, 990, {}, 0, width);
         EXPECT_EQ(part.RowCount(), 0u);
         EXPECT_EQ(spool.RowCount(), 5u);
         StringSink sink;
         ASSERT_TRUE(spool.CopyTo(sink, 3));
-        EXPECT_EQ(sink.text, "1,z,\n991,a,\n991,\"x\n9,y\",\n999,b,\n1000,c,d\n");
+        EXPECT_EQ(sink.text, "1,z,w\n991,a,\n991,\"x\n9,y\",\n999,b,\n1000,c,d\n");
+        EXPECT_EQ(spool.NarrowestRun(), width && partMemory > 8 ? 3u : 2u);
     }
 }
 

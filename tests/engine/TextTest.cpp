@@ -193,28 +193,36 @@ TEST(ElementNumber, RaisesTheNumberALineStartsWith)
 }
 
 // Lines narrower than the final table get their missing cells, also when
-// they went through the temporary file and hold quoted line feeds.
+// they went through the temporary file and hold quoted line feeds: when
+// written, or already when they first leave memory (all three widths
+// among them then, with the limit of 2,500 bytes).
 TEST(RowSpool, WidensNarrowLinesAcrossTheTemporaryFile)
 {
-    RowSpool spool(16);
-    std::string expected;
-    for (int i = 0; i < 200; ++i) {
-        const uint32_t cells = i < 70 ? 2 : i < 150 ? 3 : 4;
-        std::string line = std::to_string(i) + ",\"a\nb,\"\"c\"\"\"" + std::string(cells - 2, ',');
-        line += '\n';
-        char* out = spool.Reserve(line.size());
-        std::copy(line.begin(), line.end(), out);
-        spool.EndRow(out + line.size(), cells);
-        line.pop_back();
-        expected += line + std::string(4 - cells, ',') + "\n";
+    for (const size_t memory : {size_t(16), size_t(2500), size_t(1) << 20}) {
+        SCOPED_TRACE(memory);
+        RowSpool spool(memory);
+        std::string expected;
+        for (int i = 0; i < 200; ++i) {
+            const uint32_t cells = i < 70 ? 2 : i < 150 ? 3 : 4;
+            std::string line = std::to_string(i) + ",\"a\nb,\"\"c\"\"\"" + std::string(cells - 2, ',');
+            line += '\n';
+            char* out = spool.Reserve(line.size());
+            std::copy(line.begin(), line.end(), out);
+            spool.EndRow(out + line.size(), cells);
+            line.pop_back();
+            expected += line + std::string(4 - cells, ',') + "\n";
+        }
+        if (memory == 2500) {
+            EXPECT_EQ(spool.NarrowestRun(), 4u);
+        }
+        StringSink sink;
+        ASSERT_TRUE(spool.CopyTo(sink, 4));
+        EXPECT_EQ(sink.text, expected);
+        EXPECT_EQ(spool.RowCount(), 200u);
+        StringSink again;  // the spool can be written twice
+        ASSERT_TRUE(spool.CopyTo(again, 4));
+        EXPECT_EQ(again.text, expected);
     }
-    StringSink sink;
-    ASSERT_TRUE(spool.CopyTo(sink, 4));
-    EXPECT_EQ(sink.text, expected);
-    EXPECT_EQ(spool.RowCount(), 200u);
-    StringSink again;  // the spool can be written twice
-    ASSERT_TRUE(spool.CopyTo(again, 4));
-    EXPECT_EQ(again.text, expected);
 }
 
 // A spill that fails keeps that table's lines in memory; the next table
