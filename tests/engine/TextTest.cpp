@@ -225,6 +225,31 @@ TEST(RowSpool, WidensNarrowLinesAcrossTheTemporaryFile)
     }
 }
 
+// Widening the lines in memory would more than double them: they are
+// left as they are and widened when written, so memory stays bounded.
+TEST(RowSpool, LinesFarNarrowerAreWidenedOnlyWhenWritten)
+{
+    RowSpool spool(1000);
+    std::string expected;
+    auto add = [&](const std::string& text, uint32_t cells) {
+        char* out = spool.Reserve(text.size());
+        std::copy(text.begin(), text.end(), out);
+        spool.EndRow(out + text.size(), cells);
+    };
+    for (int i = 1; i <= 10; ++i) {
+        add(std::to_string(i) + ",x\n", 2);
+        expected += std::to_string(i) + ",x" + std::string(298, ',') + "\n";
+    }
+    const std::string wide = "11" + std::string(299, ',') + "\n";
+    add(wide, 300);
+    expected += wide;
+    ASSERT_TRUE(spool.WriteOut());
+    EXPECT_EQ(spool.NarrowestRun(), 2u);
+    StringSink sink;
+    ASSERT_TRUE(spool.CopyTo(sink, 300));
+    EXPECT_EQ(sink.text, expected);
+}
+
 // A spill that fails keeps that table's lines in memory; the next table
 // (the desktop reuses one store for every file of every batch) spills
 // again at the limit given.
