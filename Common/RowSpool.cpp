@@ -91,10 +91,8 @@ void RowSpool::WidenInMemory()
         width = std::max(width, run.cells);
     for (const Run& run : m_runs)
         extra += (width - run.cells) * run.rows;
-    if (extra > m_givenLimit)
-        return;  // many cells for many lines: they are added when the table is written
-    if (m_capacity - m_used < extra)
-        Grow(size_t(extra));
+    if (extra > m_capacity - m_used)
+        return;  // no room for them here: they are added when the table is written
     // From the last line back, each moved by the commas of those before it
     // and its own, which go before its line feed.
     char* text = m_data.get();

@@ -225,28 +225,29 @@ TEST(RowSpool, WidensNarrowLinesAcrossTheTemporaryFile)
     }
 }
 
-// Widening the lines in memory would more than double them: they are
-// left as they are and widened when written, so memory stays bounded.
+// Lines in memory are widened before they leave it only where the buffer
+// has room for the cells they miss; far narrower lines are widened when
+// written, so memory stays bounded.
 TEST(RowSpool, LinesFarNarrowerAreWidenedOnlyWhenWritten)
 {
-    RowSpool spool(1000);
+    RowSpool spool(100000);
     std::string expected;
     auto add = [&](const std::string& text, uint32_t cells) {
         char* out = spool.Reserve(text.size());
         std::copy(text.begin(), text.end(), out);
         spool.EndRow(out + text.size(), cells);
     };
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= 100; ++i) {
         add(std::to_string(i) + ",x\n", 2);
-        expected += std::to_string(i) + ",x" + std::string(298, ',') + "\n";
+        expected += std::to_string(i) + ",x" + std::string(4999, ',') + "\n";
     }
-    const std::string wide = "11" + std::string(299, ',') + "\n";
-    add(wide, 300);
+    const std::string wide = "101" + std::string(5000, ',') + "\n";
+    add(wide, 5001);
     expected += wide;
     ASSERT_TRUE(spool.WriteOut());
     EXPECT_EQ(spool.NarrowestRun(), 2u);
     StringSink sink;
-    ASSERT_TRUE(spool.CopyTo(sink, 300));
+    ASSERT_TRUE(spool.CopyTo(sink, 5001));
     EXPECT_EQ(sink.text, expected);
 }
 
