@@ -14,8 +14,6 @@ constexpr size_t kRecordRoom = 16 << 10;
 constexpr int kMaxShapeDepth = 8;
 // Layouts kept: logs, say, alternate between a few.
 constexpr size_t kLayouts = 4;
-// Layouts learnt in a row that no record had, before learning slows down.
-constexpr uint32_t kPatience = 16;
 }  // namespace
 
 RecordLines::RecordLines(Flattener& flattener, EngineCounters& counters, bool keyed)
@@ -31,7 +29,7 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     // Records whose layouts keep changing (keys that vary from record to
     // record) are seldom worth learning: after many layouts in a row that
     // no record had again, only every so often.
-    if (m_unused >= kPatience && ++m_passedOver % kPatience != 0)
+    if (m_learning.Skip())
         return;
     // Checked before it is learnt: a layout kept is given up only for another.
     const int elements = m_flattener.Paths().Elements(array.path);
@@ -57,7 +55,7 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     m_layout->path = array.path;
     ListCells(0, m_layout->shape.rootCount, m_layout->shape.cells);
     LearnLayout(array);
-    ++m_unused;
+    m_learning.Failed();  // until a record has it
 }
 
 // Whether the object at `node` is a record: names that read as they are
@@ -224,7 +222,7 @@ bool RecordLines::Match(const Flattener::Array& array, JsonReader& reader)
             continue;
         std::rotate(m_layouts.begin(), it, it + 1);
         m_layout = &m_layouts.front();
-        m_unused = 0;
+        m_learning.Worked();
         return true;
     }
     return false;
@@ -235,7 +233,7 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
     // After a record read by name the next is most likely one too: the
     // layouts are tried first only now and then, and win back the records
     // that fit them.
-    const bool byName = m_keyedLast && ++m_keyedRun % kPatience != 0;
+    const bool byName = m_keyedLast && ++m_keyedRun % Patience::kTries != 0;
     if (byName && ReadKeyed(array, reader))
         return true;
     const char* start = reader.Cursor();
@@ -271,18 +269,18 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
     if (!m_keyed || array.path != Flattener::kRootPath || array.column != 0 || m_flattener.Nested())
         return false;
     // Sequences that hold other things are tried only every so often.
-    if (m_keyedMisses >= kPatience && ++m_keyedSkipped % kPatience != 0)
+    if (m_byName.Skip())
         return false;
     const char* start = reader.Cursor();
     const RecordShape::Decoder decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
     if (!RecordReader::ReadFlat(reader, decode, m_flat, m_strings) || !PlaceKeyed(array)) {
         reader.SetCursor(start);
         m_strings.Clear();
-        ++m_keyedMisses;
+        m_byName.Failed();
         m_keyedLast = false;
         return false;
     }
-    m_keyedMisses = 0;
+    m_byName.Worked();
     m_keyedLast = true;
     ++m_counters.keyedRecords;
     // A string's cell at most doubles its text and adds three, a number's

@@ -55,6 +55,20 @@ private:
         const Row* prefixRow = nullptr;
     };
 
+    // A way of reading that keeps failing is tried only every so often:
+    // after kTries failures in a row, once in kTries times.
+    class Patience {
+    public:
+        static constexpr uint32_t kTries = 16;
+        bool Skip() { return m_failures >= kTries && ++m_skipped % kTries != 0; }
+        void Failed() { ++m_failures; }
+        void Worked() { m_failures = 0; }
+
+    private:
+        uint32_t m_failures = 0;
+        uint32_t m_skipped = 0;
+    };
+
     bool Match(const Flattener::Array& array, JsonReader& reader);
     bool ReadKeyed(Flattener::Array& array, JsonReader& reader);
     bool PlaceKeyed(Flattener::Array& array);
@@ -75,15 +89,15 @@ private:
     std::vector<Layout> m_layouts;  // the one used last first
     Layout* m_layout;               // the one at hand
     uint64_t m_shapeVisit = 0;
-    uint32_t m_unused = 0;      // layouts learnt in a row that no record had
-    uint32_t m_passedOver = 0;  // elements not learnt since
+    Patience m_learning;       // layouts learnt that no record had
     bool m_keyed;
-    uint32_t m_keyedMisses = 0;  // elements in a row that were no flat records
-    uint32_t m_keyedSkipped = 0;  // elements not tried since
-    bool m_keyedLast = false;     // the last element was read by name
+    Patience m_byName;         // elements that were no flat records
+    bool m_keyedLast = false;  // the last element was read by name
     uint32_t m_keyedRun = 0;
     std::vector<RecordReader::FlatMember> m_flat;
-    NameIndex m_keyedColumns;  // names of the top-level records' members to their columns
+    // The top-level records' member names straight to their columns: the
+    // path tree's own lookup costs records of varying keys a third more.
+    NameIndex m_keyedColumns;
     // The columns of m_flat's members: one bit each, in order, and the
     // member in each.
     std::vector<uint64_t> m_placedBits;
