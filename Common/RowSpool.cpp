@@ -257,15 +257,17 @@ void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset, std::str
             const size_t end = part.m_lineEnds[line++];
             const char* rest = text + begin + skip;
             const std::string_view raised = number.Raised(rest, text + end, numberOffset);
-            const size_t restSize = size_t(text + end - rest) - 1;  // the line feed comes after the padding
-            char* start = Reserve(prefix.size() + raised.size() + restSize + pad + 1);
+            const size_t restSize = size_t(text + end - rest);
+            char* start = Reserve(prefix.size() + raised.size() + restSize + pad);
             char* out = CopyBytes(start, prefix.data(), prefix.size());  // no memcpy when empty: it may have no data
             out = CopyBytes(out, raised.data(), raised.size());
             std::memcpy(out, rest, restSize);
             out += restSize;
-            std::memset(out, ',', pad);
-            out += pad;
-            *out++ = '\n';
+            if (pad) {  // the empty cells go before the line feed
+                std::memset(out - 1, ',', pad);
+                out += pad;
+                out[-1] = '\n';
+            }
             m_used += size_t(out - start);
             if (m_used >= m_memoryLimit)
                 Spill();
