@@ -26,7 +26,6 @@ const std::string kOrder = R"({"id":1,"customer":{"id":3,"city":"Oslo"},"items":
 const std::string kMixed = R"({"id":1,"tags":["a","b"],"deep":[[1,2],[3]],"o":{"p":{"q":"<i>r</i>"}}})";
 const std::string kSamples = R"({"id":3,"at":1.5e-3,"v":[0.1,2.5,-3,"x\"y",null],"tags":[],"w":[{"k":1}]})";
 
-// Inputs that take every road through the engine.
 // Records whose keys change every time, then records all alike.
 std::string Changing()
 {
@@ -68,6 +67,7 @@ std::string Sparse()
     return json + "]";
 }
 
+// Inputs that take every road through the engine.
 std::vector<std::string> Inputs()
 {
     return {

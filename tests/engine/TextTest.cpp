@@ -132,7 +132,6 @@ TEST(NumberText, FormsOfNumbers)
         EXPECT_EQ(NumberText::Format(c.text, c.integer), c.expected) << c.text;
 }
 
-// Counting up carries through every nine; any other number is formed anew.
 TEST(NameIndex, FindsEveryNameAddedAndNoOther)
 {
     // Names alike but for a byte at the start, in the middle or at the end,
@@ -154,6 +153,7 @@ TEST(NameIndex, FindsEveryNameAddedAndNoOther)
         EXPECT_EQ(index.Find(other), NameIndex::kNone) << other;
 }
 
+// Counting up carries through every nine; any other number is formed anew.
 TEST(ElementNumber, CarriesAndJumps)
 {
     ElementNumber counter;
