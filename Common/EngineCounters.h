@@ -10,6 +10,7 @@ struct EngineCounters {
     uint64_t keyedRecords = 0;    // flat records read with their columns found by name
     uint64_t leadLines = 0;       // lines that start with their array's leads
     uint64_t partsJoined = 0;     // parts read on their own and joined
+    uint64_t partsReordered = 0;  // parts joined with their cells put in the table's order
     uint64_t parsedAhead = 0;     // elements parsed ahead on a second thread
     uint64_t onePass = 0;         // large objects read in one pass
     uint64_t readAgain = 0;       // large objects whose one pass did not hold
@@ -22,6 +23,7 @@ struct EngineCounters {
         keyedRecords += other.keyedRecords;
         leadLines += other.leadLines;
         partsJoined += other.partsJoined;
+        partsReordered += other.partsReordered;
         parsedAhead += other.parsedAhead;
         onePass += other.onePass;
         readAgain += other.readAgain;

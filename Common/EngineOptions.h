@@ -33,6 +33,10 @@ struct EngineOptions {
     // members) are read straight from the text too, each member's column
     // found by its name (RecordLines).
     bool keyed = true;
+    // A part whose columns came in another order than the table's (records
+    // whose members vary) is joined with its lines' cells put in the
+    // table's order, and later parts start with the table's columns.
+    bool reorderParts = true;
 
     // Threads that read parts, the loading one included; 0: one per core.
     unsigned threads = 0;
@@ -51,7 +55,8 @@ struct EngineOptions {
     static EngineOptions Reference()
     {
         EngineOptions o;
-        o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = o.keyed = false;
+        o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = o.keyed =
+            o.reorderParts = false;
         return o;
     }
 };

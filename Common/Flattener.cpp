@@ -16,12 +16,12 @@ const std::vector<std::string>& Flattener::Columns() const
     return m_table.Headers();
 }
 
-bool Flattener::Join(Flattener& part, const Array& array)
+Table::Appended Flattener::Join(Flattener& part, const Array& array, bool reorder)
 {
     if (array.column < 0)
-        return false;
+        return Table::Appended::No;
     // The part's lines have the row's cells before the number empty.
-    return m_table.AppendPart(part.m_table, array.count, LeadingCells(array), size_t(array.column));
+    return m_table.AppendPart(part.m_table, array.count, LeadingCells(array), size_t(array.column), reorder);
 }
 
 std::string Flattener::LeadingCells(const Array& array)

@@ -21,8 +21,8 @@
 #include "LineWriter.h"
 #include "PathTree.h"
 #include "Row.h"
+#include "Table.h"
 
-class Table;
 
 class Flattener {
 public:
@@ -67,10 +67,12 @@ public:
 
     // Takes over the table of `part`, which flattened the elements that
     // follow those of `array` in the same sequence, on its own, with the
-    // columns ours had before the sequence and none of its row's cells.
-    // False, with nothing changed, when its columns do not continue ours:
-    // its elements must then be flattened here, in order.
-    bool Join(Flattener& part, const Array& array);
+    // columns ours had before the sequence (or some of ours since) and none
+    // of its row's cells; its lines' cells are put in our columns' order
+    // when `reorder` allows (Table::AppendPart). No, with nothing changed,
+    // when its columns cannot be taken: its elements must then be flattened
+    // here, in order.
+    Table::Appended Join(Flattener& part, const Array& array, bool reorder);
 
     // The path of member `name` of the object at `parent`.
     int MemberPath(int parent, std::string_view name) { return m_paths.Member(parent, name); }

@@ -13,12 +13,60 @@ LineRewriter::LineRewriter(ByteSink& sink, std::string pad, uint64_t numberOffse
     m_out.reserve(kFlushBytes + (64 << 10));
 }
 
+LineRewriter::LineRewriter(ByteSink& sink, const CellOrder& order, uint64_t numberOffset)
+    : LineRewriter(sink, std::string(), numberOffset)
+{
+    m_order = &order;
+}
+
 void LineRewriter::Line(const char* begin, const char* end)
 {
+    if (m_order) {
+        Reordered(begin, end);
+        return;
+    }
     if (m_offset)
         m_out += m_number.Raised(begin, end, m_offset);
     m_out.append(begin, size_t(end - begin));
     m_out += m_pad;
+    m_out += '\n';
+}
+
+void LineRewriter::Reordered(const char* begin, const char* end)
+{
+    // A cell starts after each comma outside quotes.
+    m_cells.clear();
+    m_cells.push_back(begin);
+    uint64_t quoted = 0;
+    const char* at = begin;
+    for (; end - at >= 64; at += 64) {
+        const uint64_t inside = ByteScan::PrefixXor(ByteScan::ByteMask(at, '"')) ^ quoted;
+        quoted = uint64_t(int64_t(inside) >> 63);
+        for (uint64_t commas = ByteScan::ByteMask(at, ',') & ~inside; commas; commas &= commas - 1)
+            m_cells.push_back(at + __builtin_ctzll(commas) + 1);
+    }
+    for (; at < end; ++at) {
+        if (*at == '"')
+            quoted = ~quoted;
+        else if (*at == ',' && !quoted)
+            m_cells.push_back(at + 1);
+    }
+    auto cellEnd = [&](size_t cell) { return cell + 1 < m_cells.size() ? m_cells[cell + 1] - 1 : end; };
+    const char* p = begin;
+    if (m_offset)
+        m_out += m_number.Raised(p, end, m_offset);
+    const size_t kept = m_order->kept;
+    if (kept <= m_cells.size()) {
+        m_out.append(p, size_t(cellEnd(kept - 1) - p));
+    } else {
+        m_out.append(p, size_t(end - p));
+        m_out.append(kept - m_cells.size(), ',');
+    }
+    for (const uint32_t from : m_order->from) {
+        m_out += ',';
+        if (from < m_cells.size() && from >= kept)
+            m_out.append(m_cells[from], size_t(cellEnd(from) - m_cells[from]));
+    }
     m_out += '\n';
 }
 

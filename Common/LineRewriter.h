@@ -1,7 +1,8 @@
 // LineRewriter: edits CSV data lines on their way to a sink.
 //
-// Each line gets `pad` (empty cells) before its line end, and the number its
-// first cell holds is raised by `numberOffset`. A line ends at a line feed
+// Each line gets `pad` (empty cells) before its line end, or has its cells
+// put in another order (CellOrder), and the number its first cell holds is
+// raised by `numberOffset`. A line ends at a line feed
 // outside quotes; quotes inside cells are doubled, so the quote count tells
 // which line feeds are inside a cell. The text may arrive in pieces cut
 // anywhere.
@@ -10,14 +11,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ElementNumber.h"
 
 class ByteSink;
 
+// Where the cells of a line go: the first `kept` stay where they are; cell
+// `kept + i` is the line's cell from[i], empty for kNoCell or a cell the
+// line does not have.
+struct CellOrder {
+    static constexpr uint32_t kNoCell = uint32_t(-1);
+    size_t kept = 1;
+    std::vector<uint32_t> from;
+};
+
 class LineRewriter {
 public:
     LineRewriter(ByteSink& sink, std::string pad, uint64_t numberOffset);
+    LineRewriter(ByteSink& sink, const CellOrder& order, uint64_t numberOffset);
 
     bool Feed(const char* data, size_t size);
     // Writes what is left (a last line without its line end as it stands).
@@ -25,10 +37,13 @@ public:
 
 private:
     void Line(const char* begin, const char* end);
+    void Reordered(const char* begin, const char* end);
     bool Flush();
 
     ByteSink& m_sink;
     std::string m_pad;
+    const CellOrder* m_order = nullptr;
+    std::vector<const char*> m_cells;  // where the cells of a line start
     uint64_t m_offset;
     ElementNumber m_number;
     uint64_t m_quoted = 0;  // all ones inside a quoted cell

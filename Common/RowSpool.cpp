@@ -194,6 +194,11 @@ bool RowSpool::CopyRange(ByteSink& sink, uint64_t begin, uint64_t size)
 bool RowSpool::RewriteRange(ByteSink& sink, uint64_t begin, uint64_t size, std::string pad, uint64_t numberOffset)
 {
     LineRewriter rewriter(sink, std::move(pad), numberOffset);
+    return RewriteRange(begin, size, rewriter);
+}
+
+bool RowSpool::RewriteRange(uint64_t begin, uint64_t size, LineRewriter& rewriter)
+{
     return ForEachPiece(begin, size, [&](const char* data, size_t n) { return rewriter.Feed(data, n); }) &&
            rewriter.Finish();
 }
@@ -288,6 +293,17 @@ void RowSpool::AppendRewritten(RowSpool& part, uint64_t numberOffset)
         AddRun(run.cells, Bytes() - before, run.rows);
         offset += run.bytes;
     }
+}
+
+void RowSpool::AppendReordered(RowSpool& part, uint64_t numberOffset, const CellOrder& order, uint32_t width)
+{
+    Sink sink(*this);
+    const uint64_t before = Bytes();
+    LineRewriter rewriter(sink, order, numberOffset);
+    if (!part.RewriteRange(0, part.Bytes(), rewriter))
+        m_broken = true;  // its file could not be read back
+    AddRun(width, Bytes() - before, part.m_rows);
+    part.Clear();
 }
 
 bool RowSpool::CopyTo(ByteSink& sink, uint32_t columns)

@@ -24,6 +24,8 @@
 #include "HeapTuning.h"
 
 class ByteSink;
+class LineRewriter;
+struct CellOrder;
 
 class RowSpool {
 public:
@@ -85,6 +87,9 @@ public:
     // Whether Append can take the part's lines with `skip`: all in memory,
     // each starting with `skip` separators.
     bool CanAppend(const RowSpool& part, size_t skip) const;
+    // Append for a part whose cells come in another order: each line is
+    // written with its cells put in `order`, `width` cells long.
+    void AppendReordered(RowSpool& part, uint64_t numberOffset, const CellOrder& order, uint32_t width);
 
     // Writes every line, widened to `columns` cells, to `sink`.
     bool CopyTo(ByteSink& sink, uint32_t columns);
@@ -114,6 +119,7 @@ private:
     bool ForEachPiece(uint64_t begin, uint64_t size, Piece&& piece);
     bool CopyRange(ByteSink& sink, uint64_t begin, uint64_t size);
     bool RewriteRange(ByteSink& sink, uint64_t begin, uint64_t size, std::string pad, uint64_t numberOffset);
+    bool RewriteRange(uint64_t begin, uint64_t size, LineRewriter& rewriter);
 
     Buffer m_data;
     size_t m_capacity = 0;

@@ -188,12 +188,26 @@ struct SequenceParts::Sequence {
     bool inArray;
     bool stripTags;
     bool records;
-    // A large top-level object's member: its name, and the columns the
-    // table had before it (the parts start with them).
+    // A large top-level object's member: its name (empty for a top-level
+    // sequence).
     std::string_view member;
-    const std::vector<std::string>& columns;
     size_t longest;  // bytes of the longest part, with its margin
     std::atomic<bool> cancel{false};
+
+    // The columns a part starts with, taken when it is claimed.
+    std::shared_ptr<const std::vector<std::string>> StartColumns()
+    {
+        const std::lock_guard<std::mutex> lock(columnsMutex);
+        return startColumns;
+    }
+    void SetStartColumns(const std::vector<std::string>& columns)
+    {
+        auto copy = std::make_shared<const std::vector<std::string>>(columns);
+        const std::lock_guard<std::mutex> lock(columnsMutex);
+        startColumns = std::move(copy);
+    }
+    std::mutex columnsMutex{};
+    std::shared_ptr<const std::vector<std::string>> startColumns{};
 };
 
 // A reading thread's buffer for the parts it reads from a file: the text is
@@ -236,8 +250,9 @@ void SequenceParts::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffe
     }
     part.table.Clear();
     part.counters = EngineCounters();
-    for (const std::string& column : sequence.columns)
-        part.table.ColumnOf(column);
+    if (const auto columns = sequence.StartColumns())
+        for (const std::string& column : *columns)
+            part.table.ColumnOf(column);
     part.flattener.emplace(part.table, sequence.stripTags, m_options.leads);
     part.records.emplace(*part.flattener, part.counters, m_options.keyed);
     part.reader.emplace(from, to);
@@ -283,7 +298,9 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
     size_t longest = 0;
     for (size_t i = 0; i + 1 < cuts.size(); ++i)
         longest = std::max(longest, std::min(size_t(cuts[i + 1] - cuts[i]) + kPartMargin, kPartCopyMost));
-    Sequence shared{cuts, next, inArray, flattener.StripTags(), records != nullptr, member, columns, longest};
+    Sequence shared{cuts, next, inArray, flattener.StripTags(), records != nullptr, member, longest};
+    if (!member.empty())
+        shared.SetStartColumns(columns);
     PartSchedule schedule(cuts.size(), parts.size());
     // Out of memory on another thread ends the load on this one.
     std::mutex failureMutex;
@@ -312,9 +329,17 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
     sequence.Read(reader, Until(next, last), flattener, records, array, false);
     if (m_file)
         m_file->Release(begin, reader.Cursor());
+    // Once a part came with its columns in another order, later parts start
+    // with the table's columns, so that theirs come in its order as far as
+    // they can.
+    const bool reorder = m_options.reorderParts && member.empty();
+    bool followTable = false;
     for (size_t i; last.reached && (i = schedule.NextToJoin(read)) != PartSchedule::kNone; schedule.Joined()) {
         Part& part = *parts[i % parts.size()];
-        if (part.overran || part.reader->HasErrors() || !flattener.Join(*part.flattener, array))
+        if (part.overran || part.reader->HasErrors())
+            break;
+        const Table::Appended appended = flattener.Join(*part.flattener, array, reorder);
+        if (appended == Table::Appended::No)
             break;
         array.count += part.array.count;
         reader.SetCursor(part.InInput(part.reader->Cursor()));
@@ -324,6 +349,12 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
         part.counters.leadLines += part.flattener->LeadLines();
         m_counters.Add(part.counters);
         ++m_counters.partsJoined;
+        if (appended == Table::Appended::Reordered) {
+            ++m_counters.partsReordered;
+            followTable = true;
+        }
+        if (followTable)
+            shared.SetStartColumns(flattener.Columns());
         if (!m_progress.Tell(reader.Cursor()))
             break;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "LineRewriter.h"
+
 Table::Table(size_t rowMemory) : m_rows(rowMemory) {}
 
 void Table::Clear()
@@ -32,14 +34,31 @@ size_t Table::Rename(int index, std::string_view name)
     return removed;
 }
 
-bool Table::AppendPart(Table& part, uint64_t elementsBefore, std::string_view prefix, size_t skip)
+Table::Appended Table::AppendPart(Table& part, uint64_t elementsBefore, std::string_view prefix, size_t skip,
+                                  bool reorder)
 {
     const size_t common = std::min(m_headers.size(), part.m_headers.size());
-    if (!std::equal(m_headers.begin(), m_headers.begin() + long(common), part.m_headers.begin()) ||
-        !m_rows.CanAppend(part.m_rows, skip))
-        return false;
-    for (size_t i = common; i < part.m_headers.size(); ++i)
-        ColumnOf(part.m_headers[i]);
-    m_rows.Append(part.m_rows, elementsBefore, prefix, skip, uint32_t(m_headers.size()));
-    return true;
+    const size_t same = size_t(
+        std::mismatch(m_headers.begin(), m_headers.begin() + long(common), part.m_headers.begin()).first -
+        m_headers.begin());
+    if (same == common) {
+        if (!m_rows.CanAppend(part.m_rows, skip))
+            return Appended::No;
+        for (size_t i = common; i < part.m_headers.size(); ++i)
+            ColumnOf(part.m_headers[i]);
+        m_rows.Append(part.m_rows, elementsBefore, prefix, skip, uint32_t(m_headers.size()));
+        return Appended::InOrder;
+    }
+    if (!reorder || skip || same == 0)
+        return Appended::No;
+    CellOrder order;
+    order.kept = same;
+    std::vector<int> ours;
+    for (size_t i = same; i < part.m_headers.size(); ++i)
+        ours.push_back(ColumnOf(part.m_headers[i]));
+    order.from.assign(m_headers.size() - same, CellOrder::kNoCell);
+    for (size_t i = same; i < part.m_headers.size(); ++i)
+        order.from[size_t(ours[i - same]) - same] = uint32_t(i);
+    m_rows.AppendReordered(part.m_rows, elementsBefore, order, uint32_t(m_headers.size()));
+    return Appended::Reordered;
 }

@@ -40,14 +40,19 @@ public:
     const RowSpool& Rows() const { return m_rows; }
     uint64_t RowCount() const { return m_rows.RowCount(); }
 
+    enum class Appended { No, InOrder, Reordered };
     // Takes over the lines and new columns of `part`, a table made on its
     // own from the elements that follow ours in the same sequence; `part`
     // is left empty. Its lines start with `skip` empty cells, whose text
     // `prefix` replaces (the cells of the sequence's own row), and their
-    // element numbers are raised by `elementsBefore`. False, with nothing
-    // changed, unless its columns start as ours do (then every line of it
-    // means what it would have meant here) and its lines can be taken so.
-    bool AppendPart(Table& part, uint64_t elementsBefore, std::string_view prefix = {}, size_t skip = 0);
+    // element numbers are raised by `elementsBefore`. InOrder when its
+    // columns start as ours do: every line of it means what it would have
+    // meant here. Else, with `reorder` and no `skip`, Reordered: its
+    // columns from the first that differs are found among ours or made
+    // after them, in its order, and its lines' cells put in ours. No, with
+    // nothing changed, when its lines cannot be taken so.
+    Appended AppendPart(Table& part, uint64_t elementsBefore, std::string_view prefix = {}, size_t skip = 0,
+                        bool reorder = false);
 
 private:
     std::vector<std::string> m_headers;

@@ -108,6 +108,7 @@ EngineOptions Tricks(unsigned bits)
     o.planOutput = bits & 32;
     o.leads = bits & 64;
     o.keyed = bits & 128;
+    o.reorderParts = bits & 256;
     o.cutInput = 0;
     o.partInput = 500;
     o.onePassInput = 1000;
@@ -123,7 +124,9 @@ TEST(EngineOptions, EverySetOfTricksGivesTheReferenceTable)
     for (const bool strip : {false, true}) {
         for (const std::string& json : inputs) {
             const Conversion reference = Convert(json, true, strip, EngineOptions::Reference());
-            for (unsigned bits = 0; bits < 256; ++bits) {
+            for (unsigned bits = 0; bits < 512; ++bits) {
+                if ((bits & 256) && !(bits & 2))
+                    continue;  // reordering parts needs parts
                 const Conversion c = Convert(json, true, strip, Tricks(bits));
                 ASSERT_EQ(c.loaded, reference.loaded) << bits << ": " << json.substr(0, 80);
                 ASSERT_EQ(c.log, reference.log) << bits << ": " << json.substr(0, 80);
@@ -136,7 +139,7 @@ TEST(EngineOptions, EverySetOfTricksGivesTheReferenceTable)
 // What each trick is for, and the counter that shows it ran.
 TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
 {
-    const EngineOptions eager = Tricks(255);
+    const EngineOptions eager = Tricks(511);
     // Tricks that would take the inputs below away from the trick meant.
     enum Off { kNone, kParts, kParseAhead };
     const struct {
@@ -156,6 +159,7 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
          &EngineCounters::directLines},
         {"parts joined", Repeat(200, kRecord), &EngineCounters::partsJoined},
         {"parts of JSON Lines", Repeat(200, kRecord, "", "\n", "\n"), &EngineCounters::partsJoined},
+        {"parts put in the table's order", Sparse(), &EngineCounters::partsReordered},
         {"parsed ahead", Repeat(300, kMixed), &EngineCounters::parsedAhead, kParts},
         {"one pass", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}", &EngineCounters::onePass},
         {"read again", R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7})", &EngineCounters::readAgain},

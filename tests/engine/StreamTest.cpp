@@ -242,6 +242,28 @@ TEST(Parts, ColumnsThatDifferBetweenParts)
     }), 1);
 }
 
+// Records naming a few of many keys each, in any order, new keys coming
+// all along, with cells that hold commas, quotes and line feeds: the parts'
+// columns come in other orders than the table's, and their lines are put
+// in its order; a malformed record late in the sequence is reported as in
+// order, the rest read in order from its part on.
+TEST(Parts, RecordsWhoseMembersVary)
+{
+    auto record = [](int i) {
+        std::string json = "{\"id\":" + std::to_string(i);
+        for (int k = 0; k < 30; ++k) {
+            if ((i * 7 + k * 13) % 11 < 3 && k < 5 + i / 20)
+                json += ",\"k" + std::to_string((k * 17 + i) % 30) + "\":" +
+                        (k % 3 ? "\"a,\\\"b\\nc " + std::string(size_t(k * 3), 'x') + "\"" : std::to_string(k));
+        }
+        return json + "}";
+    };
+    ExpectSameAsInOrder(Sequence(600, record), 5);
+    ExpectSameAsInOrder(Sequence(600, record, "lines"), 5);
+    EXPECT_GT(Convert(Sequence(600, record), false, false, InParts(700, 2)).counters.partsReordered, 0u);
+    ExpectSameAsInOrder(Sequence(600, [&](int i) { return i == 500 ? "{\"id\":1,}" : record(i); }), 5);
+}
+
 TEST(Parts, CutsThatAreNoElementBoundary)
 {
     // Every element holds objects that start like the elements themselves,
@@ -378,6 +400,34 @@ TEST(LineRewriter, SameTextWhereverThePiecesAreCut)
     EXPECT_NE(whole.find("\n1040,\"a\nb\""), std::string::npos);
     for (size_t cut = 0; cut < text.size(); ++cut)
         ASSERT_EQ(rewrite(cut), whole) << cut;
+}
+
+// Cells put in another order: the first ones kept, the rest taken from
+// where the order says, whatever commas, quotes and line feeds the cells
+// hold, in lines shorter and longer than a scanned block, and in lines
+// narrower than the cells kept.
+TEST(LineRewriter, PutsCellsInAnotherOrder)
+{
+    CellOrder order;
+    order.kept = 3;
+    order.from = {5, CellOrder::kNoCell, 3, 4};
+    const std::string longCell = "\"" + std::string(70, ',') + "\"\"\n\"";
+    const struct {
+        std::string line, reordered;
+    } cases[] = {
+        {"1,a,b,c,d,e\n", "101,a,b,e,,c,d\n"},
+        {"2,\"x,y\",\"q\"\"\",c,\"d\n,\",e\n", "102,\"x,y\",\"q\"\"\",e,,c,\"d\n,\"\n"},
+        {"3,a,b,c\n", "103,a,b,,,c,\n"},
+        {"4,a\n", "104,a,,,,,\n"},
+        {"5," + longCell + ",b," + longCell + ",d,e\n", "105," + longCell + ",b,e,," + longCell + ",d\n"},
+    };
+    for (const auto& c : cases) {
+        StringSink sink;
+        LineRewriter rewriter(sink, order, 100);
+        ASSERT_TRUE(rewriter.Feed(c.line.data(), c.line.size()));
+        ASSERT_TRUE(rewriter.Finish());
+        EXPECT_EQ(sink.text, c.reordered);
+    }
 }
 
 // A part's lines join with their numbers raised, whether the part kept
