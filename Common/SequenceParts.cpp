@@ -119,17 +119,20 @@ const char* SequenceParts::FindCutNear(const char* p, const char* last, std::str
     if (!m_file)
         return CutNear(p, last, start, first, inArray);
     const char* low = p - std::min(size_t(p - first), kCutLookBack);
-    std::string window;
+    std::string window;        // the input from `low`
+    const char* from = p;      // where the start is still to be looked for
     for (size_t step = 4096;; step *= 4) {
         const char* high = p + std::min(size_t(last - p), step);
+        const size_t had = window.size();
         window.resize(size_t(high - low));
-        if (!m_file->Copy(low, window.size(), window.data()))
+        if (!m_file->Copy(low + had, window.size() - had, window.data() + had))
             return nullptr;
         const char* text = window.data();
-        if (const char* cut = CutNear(text + (p - low), text + window.size(), start, text, inArray))
+        if (const char* cut = CutNear(text + (from - low), text + window.size(), start, text, inArray))
             return low + (cut - text);
         if (high == last)
             return nullptr;
+        from = std::max(from, high - (start.size() - 1));  // a start may lie across the window's end
     }
 }
 
