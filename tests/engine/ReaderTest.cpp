@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "JsonReader.h"
+#include "JsonTokens.h"
 #include "TestSupport.h"
 
 namespace {
@@ -129,3 +131,34 @@ TEST(ReaderErrors, HundredThousandLevelsFailCleanly)
 }
 
 }  // namespace
+
+// The end of an array found from its brackets alone is where the reader
+// ends it, for strings holding brackets, escaped quotes and runs of
+// backslashes, wherever they fall against the blocks scanned from the '['
+// on; an array that does not close has none.
+TEST(ContainerEnd, WhereTheReaderEndsTheArray)
+{
+    const std::vector<std::string> bodies = {
+        R"([])",
+        R"([1,[2,[3]],{"a":{"b":[]}}])",
+        R"(["]","[","}","{"])",
+        R"(["a\"]","\\","\\\"[",{"k\"]":"\\\\"}])",
+        // A run of backslashes, then an escaped quote, inside a string.
+        R"([{"s":")" + std::string(60, '\\') + R"(\"]"}])",
+        // A run of backslashes that ends the string.
+        R"([")" + std::string(150, '\\') + R"(", "]"])",
+    };
+    for (const std::string& body : bodies) {
+        for (size_t shift = 0; shift < 140; ++shift) {
+            std::string text(1, '[');
+            text.append(shift, ' ').append(body, 1).append(R"(,"x":"]"})");
+            SCOPED_TRACE(text);
+            const char* open = text.data();
+            JsonReader reader(open, text.data() + text.size());
+            reader.ParseValue(nullptr);
+            ASSERT_FALSE(reader.HasErrors());
+            EXPECT_EQ(JsonTokens::ContainerEnd(open, text.data() + text.size()), reader.Cursor());
+            EXPECT_EQ(JsonTokens::ContainerEnd(open, reader.Cursor() - 1), nullptr);
+        }
+    }
+}
