@@ -34,6 +34,15 @@ std::string Flattener::LeadingCells(const Array& array)
     return text;
 }
 
+const std::string& Flattener::TopLead(Array& array)
+{
+    if (!array.leadMade) {
+        m_lines.CellsText(*array.row, 0, size_t(array.column), array.lead);
+        array.leadMade = true;
+    }
+    return array.lead;
+}
+
 // Makes the leads of `array` and the arrays around it. The cells of an
 // element's row before the array's column are those of the array's row:
 // the element's own cells all lie in columns made after the array's, under

@@ -90,6 +90,9 @@ public:
     // The text of the cells of `array`'s row before its number, each with
     // its comma: the start of each element's line.
     std::string LeadingCells(const Array& array);
+    // The same for an array of a top-level sequence (no outer array), made
+    // once for the array (its lead) and without the last comma.
+    const std::string& TopLead(Array& array);
     PathTree& Paths() { return m_paths; }
     // How many lines were written after their array's leads.
     uint64_t LeadLines() const { return m_leadLines; }

@@ -1,16 +1,22 @@
 #include "JsonLoader.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <wx/log.h>
 
+#include "ByteScan.h"
 #include "JsonLines.h"
 #include "JsonReader.h"
+#include "JsonTokens.h"
 #include "MappedFile.h"
 
 namespace {
+// The end of a large array is looked for this many bytes at a time.
+constexpr size_t kLookStep = 4 << 20;
+
 void NotWellFormed()
 {
     wxLogError("ERROR: the JSON document is not well-formed");
@@ -86,7 +92,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
         if (JsonLines::Follow(reader, *start))
             return Result::Lines;
         flattener.Extend(top);
-        VisitMembers(members, flattener, top);
+        VisitMembers(members, flattener, top, true);
         return Result::Ok;
     }
     reader.ParseValue(nullptr);
@@ -134,13 +140,15 @@ void JsonLoader::ReadSequence(JsonReader& reader, const SequenceReader::Next& ne
         m_sequence.Read(reader, next, flattener, Records(), array, true);
 }
 
-// Flattens the (already checked) value in [begin, end).
-void JsonLoader::Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row)
+// Flattens the (already checked) value in [begin, end); `member`: its name,
+// when it is a member of the top-level object.
+void JsonLoader::Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row,
+                       std::string_view member)
 {
     JsonReader reader(begin, end);
     const bool large = m_options.stream && size_t(end - begin) > m_options.largeValue;
     if (large && *begin == '[') {
-        StreamArray(reader, flattener, path, row);
+        StreamArray(reader, flattener, path, row, member);
         return;
     }
     if (large && *begin == '{') {
@@ -165,28 +173,42 @@ bool JsonLoader::IsLargeArray(const char* at, size_t least) const
 
 // The large top-level object at the reader's cursor in one pass. Its
 // members are listed, their values checked, up to the first array with
-// onePassInput bytes or more of input from its start (the large array);
-// those are flattened as VisitMembers orders them, and that array and every
-// member after it are streamed straight away, in order. That is the
-// flattening's own order as long as all members after it are arrays:
-// otherwise (a plain value or an object after it, a repeated name), or at
-// any error, Again: the rows already written are wrong or the messages
-// must come from the whole object checked first.
+// onePassInput bytes or more of input from its start (the large array).
+// Unless the object ends with an array, the members after that array are
+// listed and checked then too, its end found from its brackets alone. The
+// plain values and objects among them are flattened as VisitMembers orders
+// them, then that array and every array after it is streamed, in order.
+// That is the flattening's own order as long as the arrays end where they
+// were found to: otherwise (the large array ends elsewhere, a plain value or
+// an object after it that was not listed, a repeated name), or at any
+// error, Again: the rows already written are wrong or the messages must
+// come from the whole object checked first.
 JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& flattener, Row& top)
 {
     std::vector<Member> members;
     std::unordered_set<int> seen;
     std::string name;
     bool streaming = false;
+    const char* large = nullptr;     // the large array
+    const char* arrayEnd = nullptr;  // its end, when found ahead
+    size_t after = 0;                // the members listed ahead that come next
     reader.OpenContainer();
     while (reader.NextInContainer(&name)) {
         const int child = flattener.MemberPath(Flattener::kRootPath, name);
         const char* begin = reader.Cursor();
+        if (after < members.size() && begin == members[after].begin) {
+            reader.SetCursor(members[after++].end);  // flattened already
+            continue;
+        }
         if (!seen.insert(child).second)
             return Result::Again;
         if (!streaming && IsLargeArray(begin, m_options.onePassInput)) {
+            large = begin;
+            after = members.size();
+            if (!EndsWithArray() && !ListMembersAfter(reader, begin, flattener, seen, members, arrayEnd))
+                return Result::Again;
             flattener.Extend(top);
-            VisitMembers(members, flattener, top);
+            VisitMembers(members, flattener, top, true);
             streaming = true;
         }
         if (!streaming) {
@@ -194,21 +216,74 @@ JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& fl
             if (reader.HasErrors())
                 return Result::Again;
             members.push_back({child, begin, reader.Cursor()});
-        } else if (*begin != '[' || !StreamArray(reader, flattener, child, top, name)) {
+        } else if (*begin != '[' || !StreamArray(reader, flattener, child, top, name) ||
+                   (begin == large && arrayEnd && reader.Cursor() != arrayEnd)) {
             return Result::Again;
         }
         if (streaming && !m_progress.Tell(reader.Cursor()))
             return Result::Ok;
     }
-    if (reader.HasErrors())
+    if (reader.HasErrors() || after < members.size())
         return Result::Again;
     if (JsonLines::Follow(reader, '{'))
         return Result::Lines;
     if (!streaming) {
         flattener.Extend(top);
-        VisitMembers(members, flattener, top);
+        VisitMembers(members, flattener, top, true);
     }
     return Result::Ok;
+}
+
+// Whether the input ends with an array closing an object (blanks aside):
+// then most likely every member after a large array is an array too.
+bool JsonLoader::EndsWithArray() const
+{
+    const char* p = m_data + m_size;
+    auto before = [&] {
+        while (p > m_data && ByteScan::IsBlank(p[-1]))
+            --p;
+        return p > m_data ? *--p : '\0';
+    };
+    return before() == '}' && before() == ']';
+}
+
+// Lists the plain values and objects after the large array at `array` in
+// `members` (checked; arrays after it are streamed in turn), and where the
+// array ends, found from its brackets. False when they cannot be known so:
+// the array does not close, an error, a repeated name.
+bool JsonLoader::ListMembersAfter(const JsonReader& reader, const char* array, Flattener& flattener,
+                                  const std::unordered_set<int>& seen, std::vector<Member>& members,
+                                  const char*& arrayEnd)
+{
+    // Looked at a step at a time, the pages behind given back.
+    const char* const end = m_data + m_size;
+    JsonTokens::BracketDepth depth;
+    arrayEnd = nullptr;
+    for (const char* from = array; !arrayEnd && from < end;) {
+        const char* to = from + std::min(kLookStep, size_t(end - from));
+        arrayEnd = JsonTokens::ContainerEnd(array, from, to, depth);
+        if (m_file)
+            m_file->Release(from, arrayEnd ? arrayEnd : to);
+        from = to;
+    }
+    if (!arrayEnd)
+        return false;
+    JsonReader ahead = reader;
+    ahead.SetCursor(arrayEnd);
+    std::unordered_set<int> names = seen;
+    std::string name;
+    while (ahead.NextInContainer(&name)) {
+        const int child = flattener.MemberPath(Flattener::kRootPath, name);
+        const char* begin = ahead.Cursor();
+        if (!names.insert(child).second)
+            return false;
+        ahead.ParseValue(nullptr);
+        if (ahead.HasErrors())
+            return false;
+        if (*begin != '[')
+            members.push_back({child, begin, ahead.Cursor()});
+    }
+    return !ahead.HasErrors();
 }
 
 // Checks the value at the reader's cursor without building it; a large
@@ -253,13 +328,15 @@ std::vector<JsonLoader::Member> JsonLoader::ScanMembers(JsonReader& reader, Flat
 }
 
 // Visits plain values, then objects, then arrays, as the flattening requires.
-void JsonLoader::VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row)
+// `topLevel`: the members are those of the top-level object.
+void JsonLoader::VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row, bool topLevel)
 {
     for (int pass = 0; pass < 3; ++pass) {
         for (const Member& m : members) {
             const int kind = *m.begin == '{' ? 1 : *m.begin == '[' ? 2 : 0;
             if (kind == pass && !Stopped())
-                Visit(m.begin, m.end, flattener, m.path, row);
+                Visit(m.begin, m.end, flattener, m.path, row,
+                      topLevel ? std::string_view(flattener.Paths()[m.path].name) : std::string_view());
         }
     }
 }

@@ -22,6 +22,7 @@
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "EngineCounters.h"
@@ -69,11 +70,15 @@ private:
     void ReadSequence(JsonReader& reader, const SequenceReader::Next& next, bool inArray, Flattener& flattener,
                       Flattener::Array& array, std::string_view member = {});
     Result LoadLargeObject(JsonReader& reader, Flattener& flattener, Row& top);
+    bool EndsWithArray() const;
+    bool ListMembersAfter(const JsonReader& reader, const char* array, Flattener& flattener,
+                          const std::unordered_set<int>& seen, std::vector<Member>& members, const char*& arrayEnd);
     std::vector<Member> ScanMembers(JsonReader& reader, Flattener& flattener, int path);
     bool IsLargeArray(const char* at, size_t least) const;
     void CheckValue(JsonReader& reader);
-    void VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row);
-    void Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row);
+    void VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row, bool topLevel = false);
+    void Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row,
+               std::string_view member = {});
     bool Report(const JsonReader& reader);
     Result Fail(JsonReader& reader);
 

@@ -13,10 +13,13 @@ LineRewriter::LineRewriter(ByteSink& sink, std::string pad, uint64_t numberOffse
     m_out.reserve(kFlushBytes + (64 << 10));
 }
 
-LineRewriter::LineRewriter(ByteSink& sink, const CellOrder& order, uint64_t numberOffset)
+LineRewriter::LineRewriter(ByteSink& sink, const CellOrder& order, uint64_t numberOffset, std::string_view prefix,
+                           size_t skip)
     : LineRewriter(sink, std::string(), numberOffset)
 {
     m_order = &order;
+    m_prefix = prefix;
+    m_skip = skip;
 }
 
 void LineRewriter::Line(const char* begin, const char* end)
@@ -52,7 +55,8 @@ void LineRewriter::Reordered(const char* begin, const char* end)
             m_cells.push_back(at + 1);
     }
     auto cellEnd = [&](size_t cell) { return cell + 1 < m_cells.size() ? m_cells[cell + 1] - 1 : end; };
-    const char* p = begin;
+    const char* p = begin + m_skip;
+    m_out += m_prefix;
     if (m_offset)
         m_out += m_number.Raised(p, end, m_offset);
     const size_t kept = m_order->kept;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ElementNumber.h"
@@ -29,7 +30,10 @@ struct CellOrder {
 class LineRewriter {
 public:
     LineRewriter(ByteSink& sink, std::string pad, uint64_t numberOffset);
-    LineRewriter(ByteSink& sink, const CellOrder& order, uint64_t numberOffset);
+    // With `skip`, each line starts with that many separators (the empty
+    // cells before its number), which `prefix` replaces.
+    LineRewriter(ByteSink& sink, const CellOrder& order, uint64_t numberOffset, std::string_view prefix = {},
+                 size_t skip = 0);
 
     bool Feed(const char* data, size_t size);
     // Writes what is left (a last line without its line end as it stands).
@@ -43,6 +47,8 @@ private:
     ByteSink& m_sink;
     std::string m_pad;
     const CellOrder* m_order = nullptr;
+    std::string_view m_prefix;
+    size_t m_skip = 0;
     std::vector<const char*> m_cells;  // where the cells of a line start
     uint64_t m_offset;
     ElementNumber m_number;

@@ -266,7 +266,9 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
 // their columns, commas for the empty cells between.
 bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
 {
-    if (!m_keyed || array.path != Flattener::kRootPath || array.column != 0 || m_flattener.Nested())
+    // The elements of a top-level sequence: the top-level array, JSON
+    // Lines, an array that is a member of the top-level object.
+    if (!m_keyed || array.outer || array.column < 0 || m_flattener.Nested())
         return false;
     // Sequences that hold other things are tried only every so often.
     if (m_byName.Skip())
@@ -286,9 +288,14 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
     // A string's cell at most doubles its text and adds three, a number's
     // adds at most 32, the number 20, each empty cell a comma.
     const size_t cells = m_flattener.GetTable().Columns();
-    char* out = m_lines.Begin(2 * size_t(reader.Cursor() - start) + 34 * m_flat.size() + cells + 22);
+    const std::string_view lead = array.column ? std::string_view(m_flattener.TopLead(array)) : std::string_view();
+    char* out = m_lines.Begin(lead.size() + 2 * size_t(reader.Cursor() - start) + 34 * m_flat.size() + cells + 23);
+    if (array.column) {
+        out = LineWriter::Text(out, lead);
+        *out++ = ',';
+    }
     out = m_lines.CountedNumber(out, ++array.count);
-    out = KeyedCells(out);
+    out = KeyedCells(out, size_t(array.column));
     m_lines.End(out, cells);
     ++m_counters.directLines;
     m_flattener.ElementDone();
@@ -301,6 +308,10 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
 bool RecordLines::PlaceKeyed(Flattener::Array& array)
 {
     const int elements = m_flattener.Paths().Elements(array.path);
+    if (elements != m_keyedElements) {
+        m_keyedColumns = NameIndex();
+        m_keyedElements = elements;
+    }
     const size_t words = (m_flattener.GetTable().Columns() + 63) / 64;
     if (m_placedBits.size() < words) {
         m_placedBits.resize(words);
@@ -335,9 +346,9 @@ int RecordLines::KeyedColumn(int elements, std::string_view name)
 // The placed members' cells, after the number's, in the order of their
 // columns, each after a comma; then the commas up to the last column.
 // Leaves no column placed.
-char* RecordLines::KeyedCells(char* out)
+char* RecordLines::KeyedCells(char* out, size_t numberColumn)
 {
-    size_t at = 0;  // the column last written
+    size_t at = numberColumn;  // the column last written
     for (size_t w = 0; w < m_placedBits.size(); ++w) {
         for (uint64_t bits = m_placedBits[w]; bits; bits &= bits - 1) {
             const size_t column = w * 64 + size_t(__builtin_ctzll(bits));

@@ -73,7 +73,7 @@ private:
     bool ReadKeyed(Flattener::Array& array, JsonReader& reader);
     bool PlaceKeyed(Flattener::Array& array);
     int KeyedColumn(int elements, std::string_view name);
-    char* KeyedCells(char* out);
+    char* KeyedCells(char* out, size_t numberColumn);
     bool Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, bool learn,
               uint32_t& first, uint32_t& values);
     void ListCells(uint32_t first, uint32_t count, std::vector<int>& cells);
@@ -97,7 +97,9 @@ private:
     std::vector<RecordReader::FlatMember> m_flat;
     // The top-level records' member names straight to their columns: the
     // path tree's own lookup costs records of varying keys a third more.
+    // For the elements of one array path (m_keyedElements).
     NameIndex m_keyedColumns;
+    int m_keyedElements = -1;
     // The columns of m_flat's members: one bit each, in order, and the
     // member in each.
     std::vector<uint64_t> m_placedBits;

@@ -295,11 +295,12 @@ void RowSpool::AppendRewritten(RowSpool& part, uint64_t numberOffset)
     }
 }
 
-void RowSpool::AppendReordered(RowSpool& part, uint64_t numberOffset, const CellOrder& order, uint32_t width)
+void RowSpool::AppendReordered(RowSpool& part, uint64_t numberOffset, const CellOrder& order, uint32_t width,
+                               std::string_view prefix, size_t skip)
 {
     Sink sink(*this);
     const uint64_t before = Bytes();
-    LineRewriter rewriter(sink, order, numberOffset);
+    LineRewriter rewriter(sink, order, numberOffset, prefix, skip);
     if (!part.RewriteRange(0, part.Bytes(), rewriter))
         m_broken = true;  // its file could not be read back
     AddRun(width, Bytes() - before, part.m_rows);

@@ -89,7 +89,8 @@ public:
     bool CanAppend(const RowSpool& part, size_t skip) const;
     // Append for a part whose cells come in another order: each line is
     // written with its cells put in `order`, `width` cells long.
-    void AppendReordered(RowSpool& part, uint64_t numberOffset, const CellOrder& order, uint32_t width);
+    void AppendReordered(RowSpool& part, uint64_t numberOffset, const CellOrder& order, uint32_t width,
+                         std::string_view prefix = {}, size_t skip = 0);
 
     // Writes every line, widened to `columns` cells, to `sink`.
     bool CopyTo(ByteSink& sink, uint32_t columns);

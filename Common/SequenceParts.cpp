@@ -335,13 +335,12 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
     // Once a part came with its columns in another order, later parts start
     // with the table's columns, so that theirs come in its order as far as
     // they can.
-    const bool reorder = m_options.reorderParts && member.empty();
     bool followTable = false;
     for (size_t i; last.reached && (i = schedule.NextToJoin(read)) != PartSchedule::kNone; schedule.Joined()) {
         Part& part = *parts[i % parts.size()];
         if (part.overran || part.reader->HasErrors())
             break;
-        const Table::Appended appended = flattener.Join(*part.flattener, array, reorder);
+        const Table::Appended appended = flattener.Join(*part.flattener, array, m_options.reorderParts);
         if (appended == Table::Appended::No)
             break;
         array.count += part.array.count;

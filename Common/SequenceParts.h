@@ -9,12 +9,12 @@
 // known when the elements before it are read, so a part is joined only when
 // the stretch before ended exactly where it starts, it has no errors, its
 // reader did not run past the text read for it, and its table's columns
-// continue ours; for a top-level sequence, columns that are ours in another
-// order do too: its lines' cells are put in the table's order, and later
-// parts start with the table's columns as they are when claimed, so that
-// records whose members vary make theirs in the table's order as far as
-// they can. From the first part that cannot be joined on, the rest is read
-// in order: the table is always the one an in-order reading gives.
+// continue ours. Columns that are ours in another order do too: the part's
+// lines' cells are then put in the table's order, and later parts start
+// with the table's columns as they are when claimed, so that records whose
+// members vary make theirs in the table's order as far as they can. From
+// the first part that cannot be joined on, the rest is read in order: the
+// table is always the one an in-order reading gives.
 #pragma once
 
 #include <cstddef>

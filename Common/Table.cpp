@@ -49,7 +49,7 @@ Table::Appended Table::AppendPart(Table& part, uint64_t elementsBefore, std::str
         m_rows.Append(part.m_rows, elementsBefore, prefix, skip, uint32_t(m_headers.size()));
         return Appended::InOrder;
     }
-    if (!reorder || skip || same == 0)
+    if (!reorder || same <= skip || !m_rows.CanAppend(part.m_rows, skip))
         return Appended::No;
     CellOrder order;
     order.kept = same;
@@ -59,6 +59,6 @@ Table::Appended Table::AppendPart(Table& part, uint64_t elementsBefore, std::str
     order.from.assign(m_headers.size() - same, CellOrder::kNoCell);
     for (size_t i = same; i < part.m_headers.size(); ++i)
         order.from[size_t(ours[i - same]) - same] = uint32_t(i);
-    m_rows.AppendReordered(part.m_rows, elementsBefore, order, uint32_t(m_headers.size()));
+    m_rows.AppendReordered(part.m_rows, elementsBefore, order, uint32_t(m_headers.size()), prefix, skip);
     return Appended::Reordered;
 }

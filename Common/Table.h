@@ -47,8 +47,8 @@ public:
     // `prefix` replaces (the cells of the sequence's own row), and their
     // element numbers are raised by `elementsBefore`. InOrder when its
     // columns start as ours do: every line of it means what it would have
-    // meant here. Else, with `reorder` and no `skip`, Reordered: its
-    // columns from the first that differs are found among ours or made
+    // meant here. Else, with `reorder`, Reordered: its columns from the
+    // first that differs (after its number's) are found among ours or made
     // after them, in its order, and its lines' cells put in ours. No, with
     // nothing changed, when its lines cannot be taken so.
     Appended AppendPart(Table& part, uint64_t elementsBefore, std::string_view prefix = {}, size_t skip = 0,

@@ -229,7 +229,9 @@ TEST_F(FileTest, PlannedOutputSavesTheSameBytes)
         {"a column after the rows left memory", Records(5000, 4000), true, false},
         {"more after the array", Records(5000) + "\n[{\"n\":1}]", false, false},
         {"a large object read in one pass", "{\"count\":7,\"data\":" + Records(12000) + "}", false, true},
-        {"a large object read again", "{\"data\":" + Records(12000) + ",\"count\":7}", false, false},
+        {"a large object with a value after its array", "{\"data\":" + Records(12000) + ",\"count\":7}", false,
+         true},
+        {"a large object read again", "{\"data\":" + Records(12000) + ",\"count\":7,\"more\":[1]}", false, false},
     };
     // Rows leave memory after 64 KB; objects from 64 KB are large.
     constexpr size_t kRowMemory = 64 << 10;

@@ -81,7 +81,11 @@ std::vector<std::string> Inputs()
         R"([{"v":[1,2]},{"v":[3,4]},{"v":[5,{"x":6}]},{"v":[7,[8]]},{"v":[]},{"v":[9]}])",
         Repeat(200, kRecord, "", "\n", "\n"),                                   // JSON Lines
         R"({"meta":{"v":"x"},"count":3,"data":)" + Repeat(300, kRecord) + "}",  // one pass
-        R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7})",                 // read again
+        R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7,"m":{"n":[1]}})",   // values after the array
+        R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7,"count":8})",       // read again
+        // Records of varying keys in two arrays of a large object: the same
+        // names in other columns.
+        R"({"m":{"k":"v"},"a":)" + Sparse() + R"(,"b":)" + Sparse() + R"(,"n":1})",
         R"({"a":1,"b":[{"c":2},{"c":3}],"a":4})",
         Repeat(200, kRecord) + "\n" + Repeat(3, kOrder),                         // more after the array
         Repeat(100, kRecord).substr(0, 2000),                                   // cut short
@@ -141,7 +145,7 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
 {
     const EngineOptions eager = Tricks(511);
     // Tricks that would take the inputs below away from the trick meant.
-    enum Off { kNone, kParts, kParseAhead };
+    enum Off { kNone, kParts, kParseAhead, kOnePass };
     const struct {
         const char* trick;
         std::string json;
@@ -154,6 +158,8 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
         // Parsed ahead, a sequence that did not start with records would not be read by layout.
         {"records after many layouts", Changing(), &EngineCounters::records, kParseAhead},
         {"records of varying keys by name", Sparse(), &EngineCounters::keyedRecords, kParseAhead},
+        {"records of varying keys in a large object", R"({"m":1,"data":)" + Sparse() + "}",
+         &EngineCounters::keyedRecords, kParseAhead},
         {"order lines from values", Repeat(150, kOrder), &EngineCounters::directLines},
         {"lines of a large object's array", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}",
          &EngineCounters::directLines},
@@ -162,13 +168,16 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
         {"parts put in the table's order", Sparse(), &EngineCounters::partsReordered},
         {"parsed ahead", Repeat(300, kMixed), &EngineCounters::parsedAhead, kParts},
         {"one pass", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}", &EngineCounters::onePass},
-        {"read again", R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7})", &EngineCounters::readAgain},
+        {"read again", R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7,"count":8})", &EngineCounters::readAgain},
+        {"parts of a large object's array checked first", R"({"data":)" + Repeat(300, kRecord) + R"(,"count":7})",
+         &EngineCounters::partsJoined, kOnePass},
         {"leads of nested arrays", Repeat(50, kMixed), &EngineCounters::leadLines},
     };
     for (const auto& c : cases) {
         EngineOptions options = eager;
         options.parts = options.parts && c.off != kParts;
         options.parseAhead = options.parseAhead && c.off != kParseAhead;
+        options.onePass = options.onePass && c.off != kOnePass;
         EXPECT_GT(Convert(c.json, false, false, options).counters.*c.counter, 0u) << c.trick;
         EXPECT_EQ(Convert(c.json, false, false, EngineOptions::Reference()).counters.*c.counter, 0u) << c.trick;
     }

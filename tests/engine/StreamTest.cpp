@@ -245,8 +245,9 @@ TEST(Parts, ColumnsThatDifferBetweenParts)
 // Records naming a few of many keys each, in any order, new keys coming
 // all along, with cells that hold commas, quotes and line feeds: the parts'
 // columns come in other orders than the table's, and their lines are put
-// in its order; a malformed record late in the sequence is reported as in
-// order, the rest read in order from its part on.
+// in its order, the top-level array's or a large object's; a malformed
+// record late in the sequence is reported as in order, the rest read in
+// order from its part on.
 TEST(Parts, RecordsWhoseMembersVary)
 {
     auto record = [](int i) {
@@ -261,6 +262,15 @@ TEST(Parts, RecordsWhoseMembersVary)
     ExpectSameAsInOrder(Sequence(600, record), 5);
     ExpectSameAsInOrder(Sequence(600, record, "lines"), 5);
     EXPECT_GT(Convert(Sequence(600, record), false, false, InParts(700, 2)).counters.partsReordered, 0u);
+    // As the array of a large object, whose cells its lines start with.
+    EngineOptions large;
+    large.onePassInput = 16 << 10;
+    large.largeValue = 32 << 10;
+    const std::string wrapped = R"({"meta":{"v":"x"},"data":)" + Sequence(600, record) + R"(,"count":7})";
+    ExpectSameAsInOrder(wrapped, 5, false, 700, large);
+    const Conversion w = Convert(wrapped, false, false, InParts(700, 2, large));
+    EXPECT_GT(w.counters.partsReordered, 0u);
+    EXPECT_GT(w.counters.keyedRecords, 0u);
     ExpectSameAsInOrder(Sequence(600, [&](int i) { return i == 500 ? "{\"id\":1,}" : record(i); }), 5);
 }
 
@@ -305,10 +315,11 @@ TEST(Parts, FaultsAreReportedAsInOrder)
 }
 
 // The line rewriter gives the same text however its input is cut.
-// A large object is read in one pass when all members after its first
-// large array are arrays, and read again, checked first, otherwise (or at
-// any error): either way the table and the messages are those of the
-// object checked first.
+// A large object is read in one pass, the plain values and objects after
+// its first large array listed before it is read, and read again, checked
+// first, when that cannot be (a repeated name, an error, the array's end
+// found from its brackets not where it ends): either way the table and the
+// messages are those of the object checked first.
 TEST(LargeObject, OnePassOrReadAgainAsCheckedFirst)
 {
     // Objects read in one pass from 2 KB on; values from 64 KB walked piece
@@ -320,9 +331,13 @@ TEST(LargeObject, OnePassOrReadAgainAsCheckedFirst)
     EngineOptions checkedFirst = options;
     checkedFirst.onePass = false;
     for (const int count : {3500, 1000}) {
+        // Strings with brackets, escaped quotes and backslashes in them.
         std::string data = "[";
         for (int i = 0; i < count; ++i)
-            data.append(i ? ",\n" : "").append("{\"n\":").append(std::to_string(i)).append(",\"s\":\"v\\\"x\"}");
+            data.append(i ? ",\n" : "")
+                .append("{\"n\":")
+                .append(std::to_string(i))
+                .append(i % 3 ? ",\"s\":\"v\\\"x\"}" : ",\"s\":\"]}\\\\\",\"t\":\"\\\\\\\"[{\"}");
         data += "]";
         const struct {
             const char* layout;  // D stands for the large array
@@ -331,9 +346,19 @@ TEST(LargeObject, OnePassOrReadAgainAsCheckedFirst)
             {R"({"meta":{"v":"x\ty"},"count":3,"data":D})", true},
             {R"({"count":3,"data":D,"more":[{"x":1},{"x":2}],"tags":["a"]})", true},
             {R"({"data":D} {"x":1})", true},  // then read as JSON Lines
-            {R"({"data":D,"count":7})", false},
-            {R"({"data":D,"meta":{"v":1}})", false},
+            {R"({"data":D,"count":7})", true},
+            {R"({"data":D,"meta":{"v":1}})", true},
+            {R"({"data":D,"count":7,"more":[{"x":1}],"meta":{"v":[1,2]},"n":null} )", true},
             {R"({"a":1,"data":D,"a":2})", false},
+            {R"({"data":D,"count":7,"count":8})", false},
+            {R"({"data":D,"more":[1],"more":2})", false},
+            {R"({"data":D,"count":7 "x":1})", false},
+            {R"({"data":D,"count":7,"more":[1 2]})", false},
+            {R"({"data":D,"count":7)", true},  // left open at the end, as the reader allows
+            // Ending with an array, the object is taken for one whose members
+            // after the large array are all arrays.
+            {R"({"data":D,"count":7,"more":[1]})", false},
+            {R"({"data":[{"c":"/* ] */"}/* ] */,D],"count":7})", false},  // a comment fools the brackets
             {R"({"tags":["x"],"count":1,"data":D})", false},  // the first array counts as the large one
             {R"({"count":3,"data":D,"bad":[1 2]})", false},
         };
@@ -366,7 +391,10 @@ TEST(Parts, BigArrayOfALargeObject)
         R"({"meta":{"v":"x\ty"},"count":3,"data":D})",
         R"({"data":D})",
         R"({"count":3,"data":D,"more":D})",
+        R"({"data":D,"count":7,"meta":{"v":1}})",
     };
+    EngineOptions checkedFirst = large;
+    checkedFirst.onePass = false;
     for (std::string json : layouts) {
         SCOPED_TRACE(json);
         json.replace(json.find('D'), 1, records);
@@ -376,6 +404,8 @@ TEST(Parts, BigArrayOfALargeObject)
         ExpectSameAsInOrder(json, 5, false, 4 << 10, large);
         // In one pass, with parts or without.
         EXPECT_EQ(Convert(json, false, false, InParts(4 << 10, 2, large)).counters.onePass, 1u);
+        // Checked first, then read in parts.
+        ExpectSameAsInOrder(json, 5, false, 4 << 10, checkedFirst);
     }
     // A column of the object named as one of the elements' would be: no
     // parts, the same table.
