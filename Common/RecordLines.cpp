@@ -317,8 +317,17 @@ bool RecordLines::PlaceKeyed(Flattener::Array& array)
         m_placedBits.resize(words);
         m_placedMember.resize(words * 64);
     }
+    PathTree& paths = m_flattener.Paths();
+    m_objectPaths.resize(m_flat.size());
     for (uint32_t i = 0; i < m_flat.size(); ++i) {
-        const int column = KeyedColumn(elements, m_flat[i].name);
+        const RecordReader::FlatMember& member = m_flat[i];
+        if (member.value.type == JsonType::Object) {
+            m_objectPaths[i] = paths.Member(elements, member.name);  // an object has no cell of its own
+            continue;
+        }
+        const int column = member.parent == RecordReader::FlatMember::kTop
+                               ? KeyedColumn(elements, member.name)
+                               : paths[paths.Member(m_objectPaths[member.parent], member.name)].column;
         const uint64_t bit = column > array.column ? uint64_t(1) << (column % 64) : 0;
         if (!bit || (m_placedBits[size_t(column) / 64] & bit)) {
             std::fill(m_placedBits.begin(), m_placedBits.end(), 0);

@@ -100,6 +100,7 @@ private:
     // For the elements of one array path (m_keyedElements).
     NameIndex m_keyedColumns;
     int m_keyedElements = -1;
+    std::vector<int> m_objectPaths;  // the paths of m_flat's objects
     // The columns of m_flat's members: one bit each, in order, and the
     // member in each.
     std::vector<uint64_t> m_placedBits;

@@ -41,7 +41,8 @@ public:
 
     const char* ScalarsOnly(const char* p, JsonNode* values) const;
     const char* Object(const char* p, uint32_t first, uint32_t count, std::vector<JsonNode>& values) const;
-    const char* Flat(const char* p, std::vector<RecordReader::FlatMember>& members) const;
+    const char* Flat(const char* p, std::vector<RecordReader::FlatMember>& members,
+                     uint32_t parent = RecordReader::FlatMember::kTop) const;
 
 private:
     const char* Name(const char* p, std::string_view& name) const;
@@ -219,7 +220,7 @@ const char* Walk::Name(const char* p, std::string_view& name) const
 }
 
 // An object of scalar values with any names, in the order written.
-const char* Walk::Flat(const char* p, std::vector<RecordReader::FlatMember>& members) const
+const char* Walk::Flat(const char* p, std::vector<RecordReader::FlatMember>& members, uint32_t parent) const
 {
     if (p >= m_end || *p != '{')
         return nullptr;
@@ -227,15 +228,22 @@ const char* Walk::Flat(const char* p, std::vector<RecordReader::FlatMember>& mem
     if (p < m_end && *p == '}')
         return p + 1;
     for (;;) {
+        const uint32_t index = uint32_t(members.size());
         RecordReader::FlatMember& m = members.emplace_back();
+        m.parent = parent;
         if (!(p = Name(p, m.name)))
             return nullptr;
         p = SkipBlanks(p, m_end);
         if (p >= m_end || *p != ':')
             return nullptr;
         p = SkipBlanks(p + 1, m_end);
-        if (p >= m_end || !(p = Value(p, m.value)))
+        if (p < m_end && *p == '{' && parent == RecordReader::FlatMember::kTop) {
+            m.value.type = JsonType::Object;  // its members follow, one level only
+            if (!(p = Flat(p, members, index)))
+                return nullptr;
+        } else if (p >= m_end || !(p = Value(p, m.value))) {
             return nullptr;
+        }
         bool closed;
         if (!(p = AfterItem(p, '}', closed)) || closed)
             return p;

@@ -27,11 +27,15 @@ public:
     static bool Read(JsonReader& reader, const RecordShape& shape, std::vector<JsonNode>& values,
                      StringArena& arena);
 
-    // A record of scalar values only, with any member names (none that
-    // needs decoding), read the same way into `members`, in document order.
+    // A record of scalar values and objects of scalar values, with any
+    // member names (none that needs decoding), read the same way into
+    // `members`, in document order: an object is a member of type Object,
+    // followed by its own members, which name it as their `parent`.
     struct FlatMember {
+        static constexpr uint32_t kTop = uint32_t(-1);
         std::string_view name;
         JsonNode value;
+        uint32_t parent = kTop;
     };
     static bool ReadFlat(JsonReader& reader, RecordShape::Decoder decode, std::vector<FlatMember>& members,
                          StringArena& arena);

@@ -67,12 +67,36 @@ std::string Sparse()
     return json + "]";
 }
 
+// Records with optional members and an object of optional members, now
+// and then empty, null, a string, or holding more than plain values; names
+// the record has too.
+std::string WithObjects()
+{
+    std::string json = "[";
+    for (int i = 0; i < 150; ++i) {
+        std::string author = R"({"id":)" + std::to_string(i % 9) + (i % 3 ? R"(,"name":"a\"b")" : "") +
+                             (i % 4 ? R"(,"x":true)" : "") + "}";
+        if (i % 17 == 5)
+            author = "{}";
+        else if (i % 19 == 7)
+            author = i % 2 ? "null" : R"("nobody")";
+        else if (i % 23 == 11)
+            author = R"({"id":1,"tags":["t"]})";
+        else if (i % 29 == 13)
+            author = R"({"id":1,"more":{"k":2}})";
+        json += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + (i % 5 ? R"(,"due":"d")" : "") +
+                R"(,"author":)" + author + (i % 7 ? R"(,"votes":)" + std::to_string(i) : "") + "}";
+    }
+    return json + "]";
+}
+
 // Inputs that take every road through the engine.
 std::vector<std::string> Inputs()
 {
     return {
         Changing(),
         Sparse(),
+        WithObjects(),
         Repeat(200, kRecord),
         Repeat(150, kOrder),
         Repeat(100, kMixed),
@@ -145,12 +169,12 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
 {
     const EngineOptions eager = Tricks(511);
     // Tricks that would take the inputs below away from the trick meant.
-    enum Off { kNone, kParts, kParseAhead, kOnePass };
+    enum Off { kNone = 0, kParts = 1, kParseAhead = 2, kOnePass = 4 };
     const struct {
         const char* trick;
         std::string json;
         uint64_t EngineCounters::*counter;
-        Off off = kNone;
+        int off = kNone;
     } cases[] = {
         {"records read by layout", Repeat(200, kRecord), &EngineCounters::records},
         {"flat lines from values", Repeat(200, kRecord), &EngineCounters::directLines},
@@ -160,6 +184,7 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
         {"records of varying keys by name", Sparse(), &EngineCounters::keyedRecords, kParseAhead},
         {"records of varying keys in a large object", R"({"m":1,"data":)" + Sparse() + "}",
          &EngineCounters::keyedRecords, kParseAhead},
+        {"records of varying keys with objects", WithObjects(), &EngineCounters::keyedRecords, kParts | kParseAhead},
         {"order lines from values", Repeat(150, kOrder), &EngineCounters::directLines},
         {"lines of a large object's array", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}",
          &EngineCounters::directLines},
@@ -175,9 +200,9 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
     };
     for (const auto& c : cases) {
         EngineOptions options = eager;
-        options.parts = options.parts && c.off != kParts;
-        options.parseAhead = options.parseAhead && c.off != kParseAhead;
-        options.onePass = options.onePass && c.off != kOnePass;
+        options.parts = options.parts && !(c.off & kParts);
+        options.parseAhead = options.parseAhead && !(c.off & kParseAhead);
+        options.onePass = options.onePass && !(c.off & kOnePass);
         EXPECT_GT(Convert(c.json, false, false, options).counters.*c.counter, 0u) << c.trick;
         EXPECT_EQ(Convert(c.json, false, false, EngineOptions::Reference()).counters.*c.counter, 0u) << c.trick;
     }
