@@ -87,6 +87,7 @@ bool DataGen::ParseShape(std::string_view name, Shape& shape)
                                     {"wide", Shape::Wide},
                                     {"sparse", Shape::Sparse},
                                     {"logs", Shape::Logs},
+                                    {"api", Shape::Api},
                                     {"lines", Shape::Lines}};
     for (const Entry& e : kShapes) {
         if (e.name == name) {
@@ -172,6 +173,16 @@ DataGen::Counts DataGen::Write(Shape shape, uint64_t targetBytes, JsonOut& out)
         break;
     case Shape::Logs:
         counts = Lines(out, targetBytes, &DataGen::LogEvent);
+        break;
+    case Shape::Api:
+        // A page of an API's answer: the records, then what the page is.
+        out.Raw("{\"data\":");
+        counts = Array(out, targetBytes, &DataGen::Ticket);
+        out.Raw(",\"meta\":{\"page\":1,\"per_page\":");
+        out.Int(static_cast<int64_t>(counts.elements));
+        out.Raw(",\"next\":\"https://api.example.com/v2/tickets?page=2\"},\"total\":");
+        out.Int(static_cast<int64_t>(counts.elements * 3));
+        out.Raw("}\n");
         break;
     case Shape::Lines:
         counts = Lines(out, targetBytes, &DataGen::Document);
@@ -335,6 +346,44 @@ uint64_t DataGen::Feature(JsonOut& out, uint64_t id)
     }
     out.Raw("]}}");
     return rows;
+}
+
+// A ticket as an API writes it: members in a fixed order, the optional
+// ones left out when they have no value, the author an object.
+uint64_t DataGen::Ticket(JsonOut& out, uint64_t id)
+{
+    out.Raw("{\"id\":");
+    out.Int(static_cast<int64_t>(id));
+    out.Raw(",\"created\":");
+    Date(out, true);
+    out.Raw(",\"status\":");
+    out.Str(m_rng.Pick(kStatus));
+    out.Raw(",\"title\":");
+    Note(out);
+    if (m_rng.Chance(40)) {
+        out.Raw(",\"priority\":");
+        out.Int(m_rng.Range(1, 5));
+    }
+    if (m_rng.Chance(25)) {
+        out.Raw(",\"due\":");
+        Date(out, false);
+    }
+    if (m_rng.Chance(30)) {
+        out.Raw(",\"assignee\":");
+        out.Int(m_rng.Range(1, 500));
+    }
+    out.Raw(",\"votes\":");
+    out.Int(m_rng.Range(0, 300));
+    if (m_rng.Chance(15)) {
+        out.Raw(",\"closed\":");
+        Date(out, true);
+    }
+    out.Raw(",\"author\":{\"id\":");
+    out.Int(m_rng.Range(1, 100000));
+    out.Raw(",");
+    Person(out);
+    out.Raw("}}");
+    return 1;
 }
 
 void DataGen::Person(JsonOut& out)

@@ -15,7 +15,7 @@ class DataGen {
 public:
     enum class Shape {
         Records, Orders, JsonLines, Geo, Wrapped,
-        Numeric, GeoJson, Wide, Sparse, Logs,
+        Numeric, GeoJson, Wide, Sparse, Logs, Api,
         Lines  // a given document, compacted and repeated as JSON Lines
     };
 
@@ -49,6 +49,7 @@ private:
     uint64_t WideRecord(JsonOut& out, uint64_t id);
     uint64_t SparseRecord(JsonOut& out, uint64_t id);
     uint64_t LogEvent(JsonOut& out, uint64_t id);
+    uint64_t Ticket(JsonOut& out, uint64_t id);
 
     Counts Array(JsonOut& out, uint64_t targetBytes,
                  uint64_t (DataGen::*element)(JsonOut&, uint64_t));
