@@ -150,6 +150,27 @@ inline uint64_t ByteMask(const char* block, char c)
 #endif
 }
 
+// Bit i is set where (block[i] | fold) == c, for the 64 bytes at `block`:
+// with a fold of 0x20, one mask for '[' and '{' (or ']' and '}').
+inline uint64_t ByteMaskFolded(const char* block, char c, char fold)
+{
+#ifdef __SSE2__
+    const __m128i needle = _mm_set1_epi8(c);
+    const __m128i bits = _mm_set1_epi8(fold);
+    uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)), bits);
+        mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle)))) << (16 * i);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= uint64_t(char(block[i] | fold) == c) << i;
+    return mask;
+#endif
+}
+
 // Bit i becomes the parity of bits 0..i: applied to the mask of quotes, the
 // bytes inside quotes (each quote counting as inside).
 inline uint64_t PrefixXor(uint64_t x)

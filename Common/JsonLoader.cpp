@@ -15,7 +15,7 @@
 
 namespace {
 // The end of a large array is looked for this many bytes at a time.
-constexpr size_t kLookStep = 4 << 20;
+constexpr size_t kLookStep = 1 << 20;
 
 void NotWellFormed()
 {
@@ -255,16 +255,24 @@ bool JsonLoader::ListMembersAfter(const JsonReader& reader, const char* array, F
                                   const std::unordered_set<int>& seen, std::vector<Member>& members,
                                   const char*& arrayEnd)
 {
-    // Looked at a step at a time, the pages behind given back.
+    // Of a file, looked at a step at a time in a buffer: cheaper than
+    // mapping its pages in, which the reading then does anyway.
     const char* const end = m_data + m_size;
     JsonTokens::BracketDepth depth;
+    std::string buffer;
     arrayEnd = nullptr;
     for (const char* from = array; !arrayEnd && from < end;) {
-        const char* to = from + std::min(kLookStep, size_t(end - from));
-        arrayEnd = JsonTokens::ContainerEnd(array, from, to, depth);
-        if (m_file)
-            m_file->Release(from, arrayEnd ? arrayEnd : to);
-        from = to;
+        const size_t size = std::min(kLookStep, size_t(end - from));
+        const char* text = from;
+        if (m_file) {
+            buffer.resize(size);
+            if (!m_file->Copy(from, size, buffer.data()))
+                return false;
+            text = buffer.data();
+        }
+        if (const char* close = JsonTokens::ContainerEnd(text, text + size, depth))
+            arrayEnd = from + (close - text);
+        from += size;
     }
     if (!arrayEnd)
         return false;

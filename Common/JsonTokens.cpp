@@ -3,36 +3,42 @@
 namespace JsonTokens {
 namespace {
 
-// Whether the quote at `quote` is escaped: after an odd run of backslashes
-// that starts after `from`.
-bool Escaped(const char* from, const char* quote)
+// The length of the run of backslashes that ends at `end`, back to `from`.
+size_t Backslashes(const char* from, const char* end)
 {
-    const char* p = quote;
+    const char* p = end;
     while (p > from && p[-1] == '\\')
         --p;
-    return (quote - p) % 2 == 1;
+    return size_t(end - p);
 }
 
 }  // namespace
 
-const char* ContainerEnd(const char* open, const char* from, const char* to, BracketDepth& state)
+const char* ContainerEnd(const char* from, const char* to, BracketDepth& state)
 {
+    // Whether the quote at `quote` is escaped: after an odd run of
+    // backslashes, which may have begun in the piece before.
+    auto escaped = [&](const char* quote) {
+        const size_t run = Backslashes(from, quote);
+        return (run + (run == size_t(quote - from) && state.afterBackslash)) % 2 == 1;
+    };
     // Blocks of 64 bytes: the quotes that are not escaped give the bytes
     // inside strings; the brackets outside them move the depth.
     const char* p = from;
     for (; to - p >= 64; p += 64) {
         uint64_t quotes = ByteScan::ByteMask(p, '"');
         const uint64_t afterBackslash =
-            (ByteScan::ByteMask(p, '\\') << 1) | uint64_t(p > open && p[-1] == '\\');
+            (ByteScan::ByteMask(p, '\\') << 1) | uint64_t(p > from ? p[-1] == '\\' : state.afterBackslash);
         for (uint64_t maybe = quotes & afterBackslash; maybe; maybe &= maybe - 1) {
             const int bit = __builtin_ctzll(maybe);
-            if (Escaped(open, p + bit))
+            if (escaped(p + bit))
                 quotes &= ~(uint64_t(1) << bit);
         }
         const uint64_t inside = ByteScan::PrefixXor(quotes) ^ state.inString;
         state.inString = uint64_t(int64_t(inside) >> 63);
-        const uint64_t opens = (ByteScan::ByteMask(p, '[') | ByteScan::ByteMask(p, '{')) & ~inside;
-        const uint64_t closes = (ByteScan::ByteMask(p, ']') | ByteScan::ByteMask(p, '}')) & ~inside;
+        // '[' and '{' are one bit apart, as are ']' and '}'.
+        const uint64_t opens = ByteScan::ByteMaskFolded(p, '{', 0x20) & ~inside;
+        const uint64_t closes = ByteScan::ByteMaskFolded(p, '}', 0x20) & ~inside;
         for (uint64_t brackets = opens | closes; brackets; brackets &= brackets - 1) {
             const uint64_t bit = brackets & -brackets;
             if (opens & bit)
@@ -43,7 +49,7 @@ const char* ContainerEnd(const char* open, const char* from, const char* to, Bra
     }
     for (; p < to; ++p) {
         if (*p == '"') {
-            if (!Escaped(open, p))
+            if (!escaped(p))
                 state.inString = ~state.inString;
         } else if (state.inString) {
             continue;
@@ -53,6 +59,8 @@ const char* ContainerEnd(const char* open, const char* from, const char* to, Bra
             return p + 1;
         }
     }
+    const size_t run = Backslashes(from, to);
+    state.afterBackslash = (run + (run == size_t(to - from) && state.afterBackslash)) % 2 == 1;
     return nullptr;
 }
 

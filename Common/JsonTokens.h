@@ -332,20 +332,20 @@ inline const char* MatchLiteral(const char* p, const char* end, std::string_view
 // Where a look for the end of a container stopped.
 struct BracketDepth {
     size_t depth = 0;
-    uint64_t inString = 0;  // all ones inside a string
+    uint64_t inString = 0;      // all ones inside a string
+    bool afterBackslash = false;  // the text so far ends in an odd run of backslashes
 };
 
-// One past the bracket that closes the array or object opening at `open`,
-// found from the brackets outside strings alone: nothing else is checked,
-// so a reader must still find the same end. The text is looked at from
-// `from` (`open` first, then where the last look stopped) up to `to`,
-// `depth` telling what the text before held. Null when it does not close
-// before `to`.
-const char* ContainerEnd(const char* open, const char* from, const char* to, BracketDepth& depth);
+// One past the bracket that closes the array or object opening at the
+// start of the text, found from the brackets outside strings alone:
+// nothing else is checked, so a reader must still find the same end. The
+// text may come in pieces, [from, to) each, `depth` telling what the
+// pieces before held. Null when it does not close within the piece.
+const char* ContainerEnd(const char* from, const char* to, BracketDepth& depth);
 inline const char* ContainerEnd(const char* open, const char* end)
 {
     BracketDepth depth;
-    return ContainerEnd(open, open, end, depth);
+    return ContainerEnd(open, end, depth);
 }
 
 }  // namespace JsonTokens

@@ -135,7 +135,8 @@ TEST(ReaderErrors, HundredThousandLevelsFailCleanly)
 // The end of an array found from its brackets alone is where the reader
 // ends it, for strings holding brackets, escaped quotes and runs of
 // backslashes, wherever they fall against the blocks scanned from the '['
-// on; an array that does not close has none.
+// on and wherever the text is cut into pieces; an array that does not
+// close has none.
 TEST(ContainerEnd, WhereTheReaderEndsTheArray)
 {
     const std::vector<std::string> bodies = {
@@ -159,6 +160,24 @@ TEST(ContainerEnd, WhereTheReaderEndsTheArray)
             ASSERT_FALSE(reader.HasErrors());
             EXPECT_EQ(JsonTokens::ContainerEnd(open, text.data() + text.size()), reader.Cursor());
             EXPECT_EQ(JsonTokens::ContainerEnd(open, reader.Cursor() - 1), nullptr);
+        }
+        // In two pieces, each in a buffer of its own, cut anywhere.
+        const std::string text = body + R"(,"x":"]"})";
+        JsonReader reader(text.data(), text.data() + text.size());
+        reader.ParseValue(nullptr);
+        const size_t end = size_t(reader.Cursor() - text.data());
+        for (size_t cut = 1; cut < text.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            const std::string first = text.substr(0, cut), second = text.substr(cut);
+            JsonTokens::BracketDepth depth;
+            const char* close = JsonTokens::ContainerEnd(first.data(), first.data() + first.size(), depth);
+            if (end <= cut) {
+                EXPECT_EQ(close, first.data() + end);
+                continue;
+            }
+            ASSERT_EQ(close, nullptr);
+            EXPECT_EQ(JsonTokens::ContainerEnd(second.data(), second.data() + second.size(), depth),
+                      second.data() + (end - cut));
         }
     }
 }
