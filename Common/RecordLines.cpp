@@ -322,6 +322,12 @@ bool RecordLines::PlaceKeyed(Flattener::Array& array)
     for (uint32_t i = 0; i < m_flat.size(); ++i) {
         const RecordReader::FlatMember& member = m_flat[i];
         if (member.value.type == JsonType::Object) {
+            // A name given twice keeps its last value only: two values of
+            // one name share a column, unless one of them is an object.
+            if (!NamedOnce(i)) {
+                std::fill(m_placedBits.begin(), m_placedBits.end(), 0);
+                return false;
+            }
             m_objectPaths[i] = paths.Member(elements, member.name);  // an object has no cell of its own
             continue;
         }
@@ -336,6 +342,15 @@ bool RecordLines::PlaceKeyed(Flattener::Array& array)
         m_placedBits[size_t(column) / 64] |= bit;
         m_placedMember[size_t(column)] = i;
     }
+    return true;
+}
+
+// Whether the name of m_flat[i] is given to no other member of its record.
+bool RecordLines::NamedOnce(uint32_t i) const
+{
+    for (uint32_t j = 0; j < m_flat.size(); ++j)
+        if (j != i && m_flat[j].parent == RecordReader::FlatMember::kTop && m_flat[j].name == m_flat[i].name)
+            return false;
     return true;
 }
 

@@ -72,6 +72,7 @@ private:
     bool Match(const Flattener::Array& array, JsonReader& reader);
     bool ReadKeyed(Flattener::Array& array, JsonReader& reader);
     bool PlaceKeyed(Flattener::Array& array);
+    bool NamedOnce(uint32_t i) const;
     int KeyedColumn(int elements, std::string_view name);
     char* KeyedCells(char* out, size_t numberColumn);
     bool Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, bool learn,

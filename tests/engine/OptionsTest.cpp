@@ -68,8 +68,8 @@ std::string Sparse()
 }
 
 // Records with optional members and an object of optional members, now
-// and then empty, null, a string, or holding more than plain values; names
-// the record has too.
+// and then empty, null, a string, holding more than plain values, or
+// repeated; names the record has too.
 std::string WithObjects()
 {
     std::string json = "[";
@@ -84,6 +84,8 @@ std::string WithObjects()
             author = R"({"id":1,"tags":["t"]})";
         else if (i % 29 == 13)
             author = R"({"id":1,"more":{"k":2}})";
+        else if (i % 31 == 3)
+            author = i % 2 ? R"("x","author":{"id":2})" : R"({"id":2},"author":{"x":false})";  // names repeated
         json += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + (i % 5 ? R"(,"due":"d")" : "") +
                 R"(,"author":)" + author + (i % 7 ? R"(,"votes":)" + std::to_string(i) : "") + "}";
     }
