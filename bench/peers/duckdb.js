@@ -79,6 +79,14 @@ const queries = {
            CASE WHEN multi THEN vi::VARCHAR ELSE val::VARCHAR END AS coordinates_3,
            CASE WHEN multi THEN val END AS coordinates_4
     FROM v`,
+  // One row per ticket beside the page's members; the optional members are
+  // columns of their own.
+  api: (input) => `
+    WITH d AS (SELECT * FROM ${wholeFile(input)}),
+    t AS (SELECT total, meta, unnest(data) AS t, generate_subscripts(data, 1) AS data FROM d)
+    SELECT total, meta.page, meta.per_page, meta.next, data, t.id, t.created, t.status, t.title, t.votes,
+           t.author.id AS author_id, t.author.name, t.author.email, t.priority, t.due, t.assignee, t.closed
+    FROM t`,
   // 320 members: more than DuckDB turns into a MAP column by default.
   wide: (input) => `SELECT * FROM read_json(${quote(input)}, format = 'array', map_inference_threshold = -1)`,
   // The union of every record's keys, as Tabulox's columns: the whole file
