@@ -83,7 +83,10 @@ void RowSpool::Clear()
 // anew to widen them.
 void RowSpool::WidenInMemory()
 {
-    if (m_fileBytes || m_runs.size() < 2 || m_lineEnds.size() != m_rows)
+    // Only lines whose ends are all known: not while a part's lines come
+    // in as bytes (Sink), which may make the spool spill partway.
+    const size_t known = m_lineEnds.empty() ? 0 : m_lineEnds.back();
+    if (m_fileBytes || m_runs.size() < 2 || m_lineEnds.size() != m_rows || known != m_used)
         return;
     uint32_t width = 0;
     uint64_t extra = 0;

@@ -274,6 +274,18 @@ TEST(Parts, RecordsWhoseMembersVary)
     ExpectSameAsInOrder(Sequence(600, [&](int i) { return i == 500 ? "{\"id\":1,}" : record(i); }), 5);
 }
 
+// A column that comes after the first lines, then parts joined until the
+// lines leave memory (a megabyte) halfway through one: the narrower lines
+// are widened then, the part's kept whole.
+TEST(Parts, LinesLeaveMemoryWhileAPartJoins)
+{
+    auto record = [](int i) {
+        return "{\"id\":" + std::to_string(i) + ",\"name\":\"name " + std::to_string(i) + ", with a comma\"" +
+               (i >= 1000 ? ",\"late\":" + std::to_string(i % 7) : std::string()) + "}";
+    };
+    ExpectSameAsInOrder(Sequence(40000, record), 1, false, 1 << 20);
+}
+
 TEST(Parts, CutsThatAreNoElementBoundary)
 {
     // Every element holds objects that start like the elements themselves,
@@ -486,6 +498,45 @@ TEST(RowSpool, AppendRaisesTheNumbersOfAPart)
         ASSERT_TRUE(spool.CopyTo(sink, 3));
         EXPECT_EQ(sink.text, "1,z,w\n991,a,\n991,\"x\n9,y\",\n999,b,\n1000,c,d\n");
         EXPECT_EQ(spool.NarrowestRun(), width && partMemory > 8 ? 3u : 2u);
+    }
+}
+
+// Taking a part's lines (copied from its memory, read back from its file,
+// or with their cells put in another order) can make the spool spill
+// partway through them: the narrower lines before must still be widened as
+// lines, and the part's lines kept whole.
+TEST(RowSpool, SpillWhileTakingAPartsLinesAsBytes)
+{
+    auto fill = [](RowSpool& spool, const std::vector<std::pair<std::string, uint32_t>>& lines) {
+        for (const auto& [text, cells] : lines) {
+            char* at = spool.Reserve(text.size());
+            std::memcpy(at, text.data(), text.size());
+            spool.EndRow(at + text.size(), cells);
+        }
+    };
+    std::vector<std::pair<std::string, uint32_t>> partLines;
+    std::string expected = "1,a,\n2,b,c\n";
+    for (int i = 1; i <= 12; ++i) {
+        partLines.push_back({std::to_string(i) + ",\"x\ny\",z\n", 3});
+        expected += std::to_string(i + 2) + ",\"x\ny\",z\n";
+    }
+    CellOrder order;
+    order.kept = 2;
+    order.from = {2};
+    enum { kCopied, kReadBack, kReordered };
+    for (const int way : {kCopied, kReadBack, kReordered}) {
+        SCOPED_TRACE(way);
+        RowSpool spool(40);
+        fill(spool, {{"1,a\n", 2}, {"2,b,c\n", 3}});
+        RowSpool part(way == kReadBack ? 8 : 1 << 20);
+        fill(part, partLines);
+        if (way == kReordered)
+            spool.AppendReordered(part, 2, order, 3);
+        else
+            spool.Append(part, 2, {}, 0, 3);
+        StringSink sink;
+        ASSERT_TRUE(spool.CopyTo(sink, 3));
+        EXPECT_EQ(sink.text, expected);
     }
 }
 
