@@ -145,7 +145,8 @@ void BM_Convert(benchmark::State& state, Shape shape)
     BENCHMARK_CAPTURE(bm, geojson, Shape::GeoJson)->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(bm, wide, Shape::Wide)->Unit(benchmark::kMillisecond);       \
     BENCHMARK_CAPTURE(bm, sparse, Shape::Sparse)->Unit(benchmark::kMillisecond);   \
-    BENCHMARK_CAPTURE(bm, logs, Shape::Logs)->Unit(benchmark::kMillisecond)
+    BENCHMARK_CAPTURE(bm, logs, Shape::Logs)->Unit(benchmark::kMillisecond);       \
+    BENCHMARK_CAPTURE(bm, api, Shape::Api)->Unit(benchmark::kMillisecond)
 
 TABULOX_SHAPES(BM_Load);
 TABULOX_SHAPES(BM_WriteCSV);
