@@ -23,7 +23,6 @@
 #include "Row.h"
 #include "Table.h"
 
-
 class Flattener {
 public:
     // `leads`: the text of the cells an array's element lines start with

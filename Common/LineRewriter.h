@@ -2,10 +2,9 @@
 //
 // Each line gets `pad` (empty cells) before its line end, or has its cells
 // put in another order (CellOrder), and the number its first cell holds is
-// raised by `numberOffset`. A line ends at a line feed
-// outside quotes; quotes inside cells are doubled, so the quote count tells
-// which line feeds are inside a cell. The text may arrive in pieces cut
-// anywhere.
+// raised by `numberOffset`. A line ends at a line feed outside quotes;
+// quotes inside cells are doubled, so the quote count tells which line
+// feeds are inside a cell. The text may arrive in pieces cut anywhere.
 #pragma once
 
 #include <cstddef>

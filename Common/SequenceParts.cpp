@@ -197,7 +197,9 @@ struct SequenceParts::Sequence {
     size_t longest;  // bytes of the longest part, with its margin
     std::atomic<bool> cancel{false};
 
-    // The columns a part starts with, taken when it is claimed.
+    // The columns a part starts with, taken when it is claimed: those of the
+    // table before a large object's array, then (once a part came with its
+    // columns in another order) the table's as they are.
     std::shared_ptr<const std::vector<std::string>> StartColumns()
     {
         const std::lock_guard<std::mutex> lock(columnsMutex);
