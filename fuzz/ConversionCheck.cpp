@@ -264,6 +264,16 @@ std::string CheckConversion(std::string_view input, CSVStore& store)
         return "second load: " + again.failure;
     if (again.loaded != first.loaded || again.hasData != first.hasData || again.csv != first.csv)
         return "a second load into the same store gave another result";
+
+    // And into a store whose lines leave memory after a few bytes, so that
+    // the lines are written, widened and joined across its temporary file.
+    CSVStore spilling(16 + size * 37 % 600);
+    spilling.SetOptions(EagerOptions(uint8_t(input[0]), size));
+    const Outcome spilled = Convert(spilling, document, stripTags, simpleHeaders, true);
+    if (!spilled.failure.empty())
+        return "lines leaving memory: " + spilled.failure;
+    if (spilled.loaded != first.loaded || spilled.hasData != first.hasData || spilled.csv != first.csv)
+        return "with the lines leaving memory after a few bytes, another result";
     return {};
 }
 
