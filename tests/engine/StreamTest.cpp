@@ -472,25 +472,28 @@ TEST(LineRewriter, PutsCellsInAnotherOrder)
     }
 }
 
+// Lines of the given text and cell count, written into `spool`.
+void Fill(RowSpool& spool, const std::vector<std::pair<std::string, uint32_t>>& lines)
+{
+    for (const auto& [text, cells] : lines) {
+        char* at = spool.Reserve(text.size());
+        std::memcpy(at, text.data(), text.size());
+        spool.EndRow(at + text.size(), cells);
+    }
+}
+
 // A part's lines join with their numbers raised, whether the part kept
 // them in memory or spilled them to its file; narrower lines are widened,
 // when they join (given the table's width, lines in memory) or when written.
 TEST(RowSpool, AppendRaisesTheNumbersOfAPart)
 {
-    auto fill = [](RowSpool& spool, const std::vector<std::pair<std::string, uint32_t>>& lines) {
-        for (const auto& [text, cells] : lines) {
-            char* at = spool.Reserve(text.size());
-            std::memcpy(at, text.data(), text.size());
-            spool.EndRow(at + text.size(), cells);
-        }
-    };
     for (const auto& [partMemory, width] : {std::pair{size_t(1) << 20, 0u}, std::pair{size_t(1) << 20, 3u},
                                             std::pair{size_t(8), 0u}, std::pair{size_t(8), 3u}}) {
         SCOPED_TRACE(std::to_string(partMemory) + " bytes, width " + std::to_string(width));
         RowSpool spool;
         RowSpool part(partMemory);
-        fill(spool, {{"1,z,w\n", 3}});
-        fill(part, {{"1,a\n", 2}, {"1,\"x\n9,y\"\n", 2}, {"9,b\n", 2}, {"10,c,d\n", 3}});
+        Fill(spool, {{"1,z,w\n", 3}});
+        Fill(part, {{"1,a\n", 2}, {"1,\"x\n9,y\"\n", 2}, {"9,b\n", 2}, {"10,c,d\n", 3}});
         spool.Append(part, 990, {}, 0, width);
         EXPECT_EQ(part.RowCount(), 0u);
         EXPECT_EQ(spool.RowCount(), 5u);
@@ -507,13 +510,6 @@ TEST(RowSpool, AppendRaisesTheNumbersOfAPart)
 // lines, and the part's lines kept whole.
 TEST(RowSpool, SpillWhileTakingAPartsLinesAsBytes)
 {
-    auto fill = [](RowSpool& spool, const std::vector<std::pair<std::string, uint32_t>>& lines) {
-        for (const auto& [text, cells] : lines) {
-            char* at = spool.Reserve(text.size());
-            std::memcpy(at, text.data(), text.size());
-            spool.EndRow(at + text.size(), cells);
-        }
-    };
     std::vector<std::pair<std::string, uint32_t>> partLines;
     std::string expected = "1,a,\n2,b,c\n";
     for (int i = 1; i <= 12; ++i) {
@@ -527,9 +523,9 @@ TEST(RowSpool, SpillWhileTakingAPartsLinesAsBytes)
     for (const int way : {kCopied, kReadBack, kReordered}) {
         SCOPED_TRACE(way);
         RowSpool spool(40);
-        fill(spool, {{"1,a\n", 2}, {"2,b,c\n", 3}});
+        Fill(spool, {{"1,a\n", 2}, {"2,b,c\n", 3}});
         RowSpool part(way == kReadBack ? 8 : 1 << 20);
-        fill(part, partLines);
+        Fill(part, partLines);
         if (way == kReordered)
             spool.AppendReordered(part, 2, order, 3);
         else
