@@ -131,42 +131,26 @@ template <typename Word>
     return n == 0 || *a == *b;
 }
 
-// Bit i is set where block[i] == c, for the 64 bytes at `block`.
+// Bit i is set where (block[i] | Fold) == c, for the 64 bytes at `block`:
+// without a fold, where block[i] == c; with a fold of 0x20, one mask for
+// '[' and '{' (or ']' and '}').
+template <char Fold = 0>
 inline uint64_t ByteMask(const char* block, char c)
 {
 #ifdef __SSE2__
     const __m128i needle = _mm_set1_epi8(c);
     uint64_t mask = 0;
     for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+        if constexpr (Fold != 0)
+            v = _mm_or_si128(v, _mm_set1_epi8(Fold));
         mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle)))) << (16 * i);
     }
     return mask;
 #else
     uint64_t mask = 0;
     for (int i = 0; i < 64; ++i)
-        mask |= uint64_t(block[i] == c) << i;
-    return mask;
-#endif
-}
-
-// Bit i is set where (block[i] | fold) == c, for the 64 bytes at `block`:
-// with a fold of 0x20, one mask for '[' and '{' (or ']' and '}').
-inline uint64_t ByteMaskFolded(const char* block, char c, char fold)
-{
-#ifdef __SSE2__
-    const __m128i needle = _mm_set1_epi8(c);
-    const __m128i bits = _mm_set1_epi8(fold);
-    uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)), bits);
-        mask |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle)))) << (16 * i);
-    }
-    return mask;
-#else
-    uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i)
-        mask |= uint64_t(char(block[i] | fold) == c) << i;
+        mask |= uint64_t(char(block[i] | Fold) == c) << i;
     return mask;
 #endif
 }
@@ -182,6 +166,16 @@ inline uint64_t PrefixXor(uint64_t x)
     x ^= x << 16;
     x ^= x << 32;
     return x;
+}
+
+// The bytes of a block inside quotes, given the mask of its quotes that
+// count; `quoted` (all ones inside a quoted text) carries from block to
+// block.
+inline uint64_t InsideQuotes(uint64_t quotes, uint64_t& quoted)
+{
+    const uint64_t inside = PrefixXor(quotes) ^ quoted;
+    quoted = uint64_t(int64_t(inside) >> 63);
+    return inside;
 }
 
 }  // namespace ByteScan

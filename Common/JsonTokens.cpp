@@ -34,11 +34,10 @@ const char* ContainerEnd(const char* from, const char* to, BracketDepth& state)
             if (escaped(p + bit))
                 quotes &= ~(uint64_t(1) << bit);
         }
-        const uint64_t inside = ByteScan::PrefixXor(quotes) ^ state.inString;
-        state.inString = uint64_t(int64_t(inside) >> 63);
+        const uint64_t inside = ByteScan::InsideQuotes(quotes, state.inString);
         // '[' and '{' are one bit apart, as are ']' and '}'.
-        const uint64_t opens = ByteScan::ByteMaskFolded(p, '{', 0x20) & ~inside;
-        const uint64_t closes = ByteScan::ByteMaskFolded(p, '}', 0x20) & ~inside;
+        const uint64_t opens = ByteScan::ByteMask<0x20>(p, '{') & ~inside;
+        const uint64_t closes = ByteScan::ByteMask<0x20>(p, '}') & ~inside;
         for (uint64_t brackets = opens | closes; brackets; brackets &= brackets - 1) {
             const uint64_t bit = brackets & -brackets;
             if (opens & bit)

@@ -43,8 +43,7 @@ void LineRewriter::Reordered(const char* begin, const char* end)
     uint64_t quoted = 0;
     const char* at = begin;
     for (; end - at >= 64; at += 64) {
-        const uint64_t inside = ByteScan::PrefixXor(ByteScan::ByteMask(at, '"')) ^ quoted;
-        quoted = uint64_t(int64_t(inside) >> 63);
+        const uint64_t inside = ByteScan::InsideQuotes(ByteScan::ByteMask(at, '"'), quoted);
         for (uint64_t commas = ByteScan::ByteMask(at, ',') & ~inside; commas; commas &= commas - 1)
             m_cells.push_back(at + __builtin_ctzll(commas) + 1);
     }
@@ -101,8 +100,7 @@ bool LineRewriter::Feed(const char* data, size_t size)
         const uint64_t feeds = ByteScan::ByteMask(data + i, '\n');
         if (!quotes && !feeds)
             continue;
-        const uint64_t inside = ByteScan::PrefixXor(quotes) ^ m_quoted;
-        m_quoted = uint64_t(int64_t(inside) >> 63);
+        const uint64_t inside = ByteScan::InsideQuotes(quotes, m_quoted);
         for (uint64_t ends = feeds & ~inside; ends; ends &= ends - 1)
             lineEnd(i + size_t(__builtin_ctzll(ends)));
         if (m_out.size() >= kFlushBytes && !Flush())
