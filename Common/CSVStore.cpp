@@ -214,6 +214,9 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
             lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
         if (result == JsonLoader::Result::Ok) {
             m_stopped = loader.Stopped();
+            if (loader.PassedOverLine())
+                wxLogWarning("Warning - Text after the last JSON value passed over, from line %zu:\n%s",
+                             loader.PassedOverLine(), m_source);
             m_counters.leadLines += flattener.LeadLines();
             Finish(flattener, top);
             return true;

@@ -106,6 +106,8 @@ std::vector<std::string> Inputs()
         // Arrays of scalars that turn into something else.
         R"([{"v":[1,2]},{"v":[3,4]},{"v":[5,{"x":6}]},{"v":[7,[8]]},{"v":[]},{"v":[9]}])",
         Repeat(200, kRecord, "", "\n", "\n"),                                   // JSON Lines
+        kRecord + "\nINFO log rotated\n" + Repeat(200, kRecord, "", "\n", "\n"),  // noise between values
+        Repeat(200, kRecord) + "\n[INFO] exported 200 rows\n",                   // text after the value
         R"({"meta":{"v":"x"},"count":3,"data":)" + Repeat(300, kRecord) + "}",  // one pass
         R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7,"m":{"n":[1]}})",   // values after the array
         R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7,"count":8})",       // read again
