@@ -38,6 +38,16 @@ std::string LargeDocument()
 
 constexpr long long kDiskSize = 64 << 10;
 
+// About 48 MB of records, some 45 MB of CSV: a copy of it takes a while,
+// and its rows are far beyond what the store keeps in memory.
+std::string Records()
+{
+    std::string document = "[";
+    for (int i = 0; i < 400000; ++i)
+        document += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"t\":\"" + std::string(100, 'x') + "\"}";
+    return document + "]";
+}
+
 size_t Position(const std::string& text, const std::string& message)
 {
     const size_t at = text.find(message);
@@ -433,10 +443,7 @@ TEST_F(FileSystemFault, KilledWhileWritingANamedTemporaryFileLeavesNothing)
 {
     if (!CanRunWithoutUnnamedFiles(scratch.Path()))
         GTEST_SKIP() << "cannot run the program in a mount namespace without /proc here";
-    std::string document = "[";
-    for (int i = 0; i < 400000; ++i)
-        document += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"t\":\"" + std::string(100, 'x') + "\"}";
-    WriteFile(input, document + "]");
+    WriteFile(input, Records());
     const fs::path output = scratch.Out() / "result.csv";
     const std::string old = "\xEF\xBB\xBF\"old\"\n";
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -471,6 +478,48 @@ TEST_F(FileSystemFault, KilledWhileWritingANamedTemporaryFileLeavesNothing)
             }
             EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty());
         }
+    }
+}
+
+// An output with other hard links is written into, not replaced. A signal
+// that comes while the finished CSV is copied into it (sent the moment the
+// file starts to change) is held back until the copy is whole: the file
+// and its link then hold the whole new CSV, never part of it, and the
+// program still ends by the signal.
+TEST_F(FileSystemFault, SignalWhileWritingIntoAHardLinkedOutputWaitsForTheWholeFile)
+{
+    WriteFile(input, Records());
+    const fs::path expected = scratch.Out() / "expected.csv";
+    ASSERT_EQ(Convert({input.string(), expected.string()}).exitCode, 0);
+    const std::string whole = ReadFile(expected);
+    const fs::path output = scratch.Out() / "result.csv";
+    const fs::path link = scratch.Out() / "link.csv";
+    const std::string old = "\xEF\xBB\xBF\"old\"\n";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove(output);
+        fs::remove(link);
+        WriteFile(output, old);
+        fs::create_hard_link(output, link);
+        bool changed = false;
+        ChildLimits limits;
+        limits.tempFolder = scratch.Temp();
+        limits.whileRunning = [&](int pid) {
+            struct stat st;
+            while (!changed && Running(pid))
+                changed = stat(link.c_str(), &st) == 0 && size_t(st.st_size) != old.size();
+            kill(pid, signal);
+        };
+
+        const ChildRun run = RunChild(TABULOXCMD_PATH, {"-o", input.string(), output.string()}, scratch.Path(), limits);
+
+        ASSERT_TRUE(changed) << "ended before the output changed: " << run.errors;
+        EXPECT_FALSE(run.exited) << run.errors;
+        EXPECT_EQ(run.signal, signal);
+        EXPECT_TRUE(ReadFile(output) == whole) << "the output is neither old nor whole";
+        EXPECT_TRUE(ReadFile(link) == whole) << "the link is neither old nor whole";
+        EXPECT_EQ(fs::hard_link_count(output), 2u);
+        EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty());
     }
 }
 
