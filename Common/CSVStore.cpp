@@ -317,8 +317,8 @@ bool CSVStore::WriteCanonical(ByteSink& sink)
 
 void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders, bool replace)
 {
-    if (!m_options.planOutput || !m_dialect.IsDefault())
-        return;  // another dialect: every byte goes through it when saved
+    if (!m_options.planOutput)
+        return;
     auto file = std::make_unique<AtomicFile>();
     // A temporary file that cannot be kept unnamed is made only when saving:
     // it would be left behind should the program be killed.
@@ -328,6 +328,13 @@ void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders, bool rep
     m_plannedName = fileName;
     m_plannedSimple = simpleHeaders;
     m_plannedReplace = replace;
+    if (!m_dialect.IsDefault()) {
+        // Every byte goes through the dialect when saved, into a file of its
+        // own; the rows wait in this one meanwhile, beside the output rather
+        // than in the temporary folder, which may be small or full.
+        m_table.Rows().SpillTo(m_planned->Fd(), [] { return uint64_t(0); });
+        return;
+    }
     m_table.Rows().SpillTo(m_planned->Fd(), [this] {
         return uint64_t(HeaderLine(m_plannedSimple ? SimpleNames(m_table.Headers()) : m_table.Headers()).size());
     });

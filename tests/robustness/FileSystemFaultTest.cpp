@@ -410,6 +410,31 @@ TEST_F(FileSystemFault, MemoryLimitIsReportedAsAnError)
     }
 }
 
+// In another dialect the rows wait in a temporary file beside the output,
+// not in the temporary folder: with no temporary folder at all, memory
+// stays flat, so a conversion far larger than the memory limit succeeds.
+TEST_F(FileSystemFault, DialectWithoutATemporaryFolderConvertsUnderAMemoryLimit)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own memory does not fit under a limit";
+#endif
+    WriteFile(input, Records());
+    const fs::path output = scratch.Out() / "result.csv";
+    ChildLimits limits;
+    limits.tempFolder = scratch.Path() / "missing";
+    limits.addressSpaceLimit = 200ll << 20;  // far below the CSV held in memory
+
+    const ChildRun run =
+        RunChild(TABULOXCMD_PATH, {"--delimiter", ";", input.string(), output.string()}, scratch.Path(), limits);
+
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string start = "\xEF\xBB\xBF\"root\";\"n\";\"t\"\n1;0;\"xxx";
+    EXPECT_EQ(ReadFile(output).substr(0, start.size()), start);
+    EXPECT_GT(fs::file_size(output), 40u << 20);
+    EXPECT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
+}
+
 // Runs the program where the system offers no unnamed temporary files, as
 // on FUSE and network file systems: in a mount namespace of its own whose
 // /proc is an empty file system (the program links an unnamed file into
