@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "AtomicFile.h"
 #include "ByteSink.h"
 #include "DialectSink.h"
+#include "FileIO.h"
 #include "CellText.h"
 #include "Flattener.h"
 #include "InputFile.h"
@@ -51,6 +53,11 @@ std::string SimpleName(const std::string& path)
     if (open != std::string::npos && close != std::string::npos && close > open)
         name.erase(open, close - open + 1);
     return name;
+}
+
+wxString TempFolderName()
+{
+    return wxString(FileIO::TempFolder().c_str(), *wxConvFileName);
 }
 
 // Every path as its simple name, made unique with a number; "/" as "root".
@@ -122,7 +129,8 @@ bool CSVStore::ReadJSONFile(const wxString& fileName, bool stripTags)
         return false;
     }
     InputFile input;
-    return Opened(input.Open(NativePath(fileName), m_progress), fileName) && ReadInput(input, fileName, stripTags);
+    return Opened(input, input.Open(NativePath(fileName), m_progress), fileName) &&
+           ReadInput(input, fileName, stripTags);
 }
 
 bool CSVStore::LoadJSONStream(int fd, bool stripTags, const wxString& name)
@@ -132,7 +140,7 @@ bool CSVStore::LoadJSONStream(int fd, bool stripTags, const wxString& name)
     try {
         m_source = name;
         InputFile input;
-        loaded = Opened(input.OpenStream(fd, m_progress), name) && ReadInput(input, name, stripTags);
+        loaded = Opened(input, input.OpenStream(fd, m_progress), name) && ReadInput(input, name, stripTags);
     } catch (const std::bad_alloc&) {
         OutOfMemory(name);
     }
@@ -142,7 +150,7 @@ bool CSVStore::LoadJSONStream(int fd, bool stripTags, const wxString& name)
 }
 
 // False after saying why the input could not be opened.
-bool CSVStore::Opened(InputFile::Status status, const wxString& fileName)
+bool CSVStore::Opened(const InputFile& input, InputFile::Status status, const wxString& fileName)
 {
     switch (status) {
     case InputFile::Status::Ok:
@@ -155,8 +163,12 @@ bool CSVStore::Opened(InputFile::Status status, const wxString& fileName)
     case InputFile::Status::Damaged:
         wxLogError("Error - Compressed input is damaged or cut short:\n%s", fileName);
         return false;
+    case InputFile::Status::NoTempFile:
     case InputFile::Status::NoRoom:
-        wxLogError("Error - No room for a temporary copy of the input:\n%s", fileName);
+        // The folder and the system's reason: it is the user's to mend.
+        wxLogError("Error - %s a temporary copy of the input in %s (%s):\n%s",
+                   status == InputFile::Status::NoRoom ? "No room for" : "Cannot make", TempFolderName(),
+                   wxString(std::strerror(input.Error())), fileName);
         return false;
     case InputFile::Status::NoMemory:
         wxLogError("Not enough memory to convert:\n%s", fileName);

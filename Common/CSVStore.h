@@ -128,7 +128,7 @@ private:
     void Finish(Flattener& flattener, Row& top);
     std::string HeaderLine(const std::vector<std::string>& names) const;
     bool ReadJSONFile(const wxString& fileName, bool stripTags);
-    bool Opened(InputFile::Status status, const wxString& fileName);
+    bool Opened(const InputFile& input, InputFile::Status status, const wxString& fileName);
     bool ReadInput(InputFile& input, const wxString& fileName, bool stripTags);
     bool WriteCanonical(ByteSink& sink);
     void DropPlan();
