@@ -38,12 +38,12 @@ std::string LargeDocument()
 
 constexpr long long kDiskSize = 64 << 10;
 
-// About 48 MB of records, some 45 MB of CSV: a copy of it takes a while,
-// and its rows are far beyond what the store keeps in memory.
-std::string Records()
+// Records, 48 MB of them by default, with as much CSV: a copy of it takes
+// a while, and its rows are far beyond what the store keeps in memory.
+std::string Records(int count = 400000)
 {
     std::string document = "[";
-    for (int i = 0; i < 400000; ++i)
+    for (int i = 0; i < count; ++i)
         document += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"t\":\"" + std::string(100, 'x') + "\"}";
     return document + "]";
 }
@@ -513,7 +513,7 @@ TEST_F(FileSystemFault, KilledWhileWritingANamedTemporaryFileLeavesNothing)
 // program still ends by the signal.
 TEST_F(FileSystemFault, SignalWhileWritingIntoAHardLinkedOutputWaitsForTheWholeFile)
 {
-    WriteFile(input, Records());
+    WriteFile(input, Records(160000));  // 19 MB: the copy takes milliseconds, the signal comes in microseconds
     const fs::path expected = scratch.Out() / "expected.csv";
     ASSERT_EQ(Convert({input.string(), expected.string()}).exitCode, 0);
     const std::string whole = ReadFile(expected);

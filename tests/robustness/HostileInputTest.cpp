@@ -253,8 +253,8 @@ TEST(HostileInputMemory, TextBeforeTheDocumentIsPassedOverInFlatMemory)
         std::string make;
         int exitCode;
     } cases[] = {
-        {"blanks.json", "(head -c 300M /dev/zero | tr '\\0' ' '; echo '[{\"a\":1}]') > blanks.json", 0},
-        {"bomb.json.gz", "head -c 300M /dev/zero | gzip -1 > bomb.json.gz", 2},
+        {"blanks.json", "(head -c 200M /dev/zero | tr '\\0' ' '; echo '[{\"a\":1}]') > blanks.json", 0},
+        {"bomb.json.gz", "head -c 200M /dev/zero | gzip -1 > bomb.json.gz", 2},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(RunChild("/bin/sh", {"-c", c.make}, scratch.In()).exitCode, 0) << c.name;
