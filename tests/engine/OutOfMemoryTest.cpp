@@ -120,19 +120,14 @@ void PrintTo(const Case& c, std::ostream* out)
 // Each case a test of its own, so CTest runs them side by side.
 class EveryFailedAllocation : public testing::TestWithParam<Case> {};
 
-// The allocation failed next: each of the first few, then ever further
-// apart. Under the sanitizers, which make a load ten times slower, the
-// steps are wider; the normal build takes every step.
+// Under the sanitizers, which make a load ten times slower, the sequence
+// parsed ahead is a quarter as long (still several batches, parsed ahead
+// whatever its size); the normal build reads the whole.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kStepPercent = 200;
+constexpr int kAheadShare = 4;
 #else
-constexpr long kStepPercent = 125;
+constexpr int kAheadShare = 1;
 #endif
-
-long NextAllocation(long allocation)
-{
-    return allocation < 8 ? allocation + 1 : allocation * kStepPercent / 100;
-}
 
 TEST_P(EveryFailedAllocation, IsReportedAndLeavesNothingBehind)
 {
@@ -141,16 +136,19 @@ TEST_P(EveryFailedAllocation, IsReportedAndLeavesNothingBehind)
     EngineOptions options;
     options.cutInput = c.cutInput;
     options.partInput = 700;
+    const bool ahead = c.cutInput == SIZE_MAX;
+    if (ahead)
+        options.parseAheadInput = 0;
     TempFolder folder;
     const wxString input = folder.File("in.json");
     const wxString output = folder.File("out.csv");
-    WriteFile(folder.Path() / "in.json", Document(c.records, c.shapes));
+    WriteFile(folder.Path() / "in.json", Document(ahead ? c.records / kAheadShare : c.records, c.shapes));
     CSVStore store;  // one for all conversions, as the desktop's
     store.SetOptions(options);
     ASSERT_TRUE(store.LoadJSONFile(input, false));
     const std::string expected = store.CSVText();
     int failures = 0;
-    for (long allocation = 0;; allocation = NextAllocation(allocation)) {
+    for (long allocation = 0;; allocation = allocation < 8 ? allocation + 1 : allocation * 5 / 4) {
         WriteFile(folder.Path() / "out.csv", "old");
         LogCapture log;
         bool loaded = false;
