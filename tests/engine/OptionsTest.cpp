@@ -176,23 +176,16 @@ struct Shard {
 
 class EveryInput : public testing::TestWithParam<Shard> {};
 
-// Under the sanitizers, which make a load ten times slower, each shard
-// takes every fourth set, a different fourth for each input, so all of
-// them are still run on some inputs; the normal build runs every set on
-// every input.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kSetStep = 4;
-#else
-constexpr size_t kSetStep = 1;
-#endif
-
 TEST_P(EveryInput, EverySetOfTricksGivesTheReferenceTable)
 {
     const Shard shard = GetParam();
     const std::string json = Inputs()[shard.input];
     const std::vector<unsigned> sets = DistinctSets();
     const Conversion reference = Convert(json, true, shard.strip, EngineOptions::Reference());
-    for (size_t i = shard.input % kSetStep; i < sets.size(); i += kSetStep) {
+    // Under the sanitizers every fourth set, a different fourth for each
+    // input, so all of them still run on some inputs.
+    const size_t step = kSanitizedShare;
+    for (size_t i = shard.input % step; i < sets.size(); i += step) {
         const unsigned bits = sets[i];
         const Conversion c = Convert(json, true, shard.strip, Tricks(bits));
         ASSERT_EQ(c.loaded, reference.loaded) << bits << ": " << json.substr(0, 80);

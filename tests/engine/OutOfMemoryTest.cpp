@@ -120,15 +120,6 @@ void PrintTo(const Case& c, std::ostream* out)
 // Each case a test of its own, so CTest runs them side by side.
 class EveryFailedAllocation : public testing::TestWithParam<Case> {};
 
-// Under the sanitizers, which make a load ten times slower, the sequence
-// parsed ahead is a quarter as long (still several batches, parsed ahead
-// whatever its size); the normal build reads the whole.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kAheadShare = 4;
-#else
-constexpr int kAheadShare = 1;
-#endif
-
 TEST_P(EveryFailedAllocation, IsReportedAndLeavesNothingBehind)
 {
     g_mainThread = std::this_thread::get_id();
@@ -142,7 +133,9 @@ TEST_P(EveryFailedAllocation, IsReportedAndLeavesNothingBehind)
     TempFolder folder;
     const wxString input = folder.File("in.json");
     const wxString output = folder.File("out.csv");
-    WriteFile(folder.Path() / "in.json", Document(ahead ? c.records / kAheadShare : c.records, c.shapes));
+    // Under the sanitizers a quarter of the sequence parsed ahead: still
+    // several batches, parsed ahead whatever its size.
+    WriteFile(folder.Path() / "in.json", Document(ahead ? c.records / kSanitizedShare : c.records, c.shapes));
     CSVStore store;  // one for all conversions, as the desktop's
     store.SetOptions(options);
     ASSERT_TRUE(store.LoadJSONFile(input, false));
