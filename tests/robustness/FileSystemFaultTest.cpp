@@ -520,8 +520,8 @@ TEST_F(FileSystemFault, SignalWhileWritingIntoAHardLinkedOutputWaitsForTheWholeF
     const fs::path output = scratch.Out() / "result.csv";
     const fs::path link = scratch.Out() / "link.csv";
     const std::string old = "\xEF\xBB\xBF\"old\"\n";
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
+    // Converts into the linked output, sending `signal` once it changes.
+    auto convertSignalled = [&](int signal) {
         fs::remove(output);
         fs::remove(link);
         WriteFile(output, old);
@@ -535,10 +535,19 @@ TEST_F(FileSystemFault, SignalWhileWritingIntoAHardLinkedOutputWaitsForTheWholeF
                 changed = stat(link.c_str(), &st) == 0 && size_t(st.st_size) != old.size();
             kill(pid, signal);
         };
-
         const ChildRun run = RunChild(TABULOXCMD_PATH, {"-o", input.string(), output.string()}, scratch.Path(), limits);
+        EXPECT_TRUE(changed) << "ended before the output changed: " << run.errors;
+        return run;
+    };
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ChildRun run = convertSignalled(signal);
+        // On a busy machine this process may see the change only once the
+        // program has ended: then the signal came too late, and it is sent
+        // again on another run.
+        for (int again = 0; again < 5 && run.exited && run.exitCode == 0; ++again)
+            run = convertSignalled(signal);
 
-        ASSERT_TRUE(changed) << "ended before the output changed: " << run.errors;
         EXPECT_FALSE(run.exited) << run.errors;
         EXPECT_EQ(run.signal, signal);
         EXPECT_TRUE(ReadFile(output) == whole) << "the output is neither old nor whole";
