@@ -213,18 +213,25 @@ bool AtomicFile::Resize(uint64_t size)
 }
 
 // Writes the finished file into the target itself. Room for it is taken
-// first, so a full disk is found before the old content changes.
+// first, so a full disk is found before the old content changes; Ctrl-C,
+// SIGTERM and SIGHUP are held back meanwhile and end the program once the
+// file is whole, so it is never left half old, half new.
 bool AtomicFile::WriteInto()
 {
     struct stat st;
     if (fstat(m_fd, &st) != 0)
         return false;
     const uint64_t size = uint64_t(st.st_size);
-    if (size && fallocate(m_into, 0, 0, off_t(size)) != 0 && errno != EOPNOTSUPP)
-        return false;
-    FileRangeSink into(m_into, 0);
-    return into.CopyFrom(m_fd, 0, size) && into.Flush() && ftruncate(m_into, off_t(size)) == 0 &&
-           close(std::exchange(m_into, -1)) == 0;
+    SignalCleanup::HoldBack();
+    bool ok = !size || fallocate(m_into, 0, 0, off_t(size)) == 0 || errno == EOPNOTSUPP;
+    if (ok) {
+        FileRangeSink into(m_into, 0);
+        ok = into.CopyFrom(m_fd, 0, size) && into.Flush() && ftruncate(m_into, off_t(size)) == 0;
+    }
+    const int error = errno;
+    SignalCleanup::Release();
+    errno = error;
+    return ok && close(std::exchange(m_into, -1)) == 0;
 }
 
 // Whether the finished file is written into the target rather than renamed

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "AtomicFile.h"
 #include "ByteSink.h"
 #include "DialectSink.h"
+#include "FileIO.h"
 #include "CellText.h"
 #include "Flattener.h"
 #include "InputFile.h"
@@ -51,6 +53,11 @@ std::string SimpleName(const std::string& path)
     if (open != std::string::npos && close != std::string::npos && close > open)
         name.erase(open, close - open + 1);
     return name;
+}
+
+wxString TempFolderName()
+{
+    return wxString(FileIO::TempFolder().c_str(), *wxConvFileName);
 }
 
 // Every path as its simple name, made unique with a number; "/" as "root".
@@ -122,7 +129,8 @@ bool CSVStore::ReadJSONFile(const wxString& fileName, bool stripTags)
         return false;
     }
     InputFile input;
-    return Opened(input.Open(NativePath(fileName), m_progress), fileName) && ReadInput(input, fileName, stripTags);
+    return Opened(input, input.Open(NativePath(fileName), m_progress), fileName) &&
+           ReadInput(input, fileName, stripTags);
 }
 
 bool CSVStore::LoadJSONStream(int fd, bool stripTags, const wxString& name)
@@ -132,7 +140,7 @@ bool CSVStore::LoadJSONStream(int fd, bool stripTags, const wxString& name)
     try {
         m_source = name;
         InputFile input;
-        loaded = Opened(input.OpenStream(fd, m_progress), name) && ReadInput(input, name, stripTags);
+        loaded = Opened(input, input.OpenStream(fd, m_progress), name) && ReadInput(input, name, stripTags);
     } catch (const std::bad_alloc&) {
         OutOfMemory(name);
     }
@@ -142,7 +150,7 @@ bool CSVStore::LoadJSONStream(int fd, bool stripTags, const wxString& name)
 }
 
 // False after saying why the input could not be opened.
-bool CSVStore::Opened(InputFile::Status status, const wxString& fileName)
+bool CSVStore::Opened(const InputFile& input, InputFile::Status status, const wxString& fileName)
 {
     switch (status) {
     case InputFile::Status::Ok:
@@ -155,8 +163,12 @@ bool CSVStore::Opened(InputFile::Status status, const wxString& fileName)
     case InputFile::Status::Damaged:
         wxLogError("Error - Compressed input is damaged or cut short:\n%s", fileName);
         return false;
+    case InputFile::Status::NoTempFile:
     case InputFile::Status::NoRoom:
-        wxLogError("Error - No room for a temporary copy of the input:\n%s", fileName);
+        // The folder and the system's reason: it is the user's to mend.
+        wxLogError("Error - %s a temporary copy of the input in %s (%s):\n%s",
+                   status == InputFile::Status::NoRoom ? "No room for" : "Cannot make", TempFolderName(),
+                   wxString(std::strerror(input.Error())), fileName);
         return false;
     case InputFile::Status::NoMemory:
         wxLogError("Not enough memory to convert:\n%s", fileName);
@@ -214,6 +226,9 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
             lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
         if (result == JsonLoader::Result::Ok) {
             m_stopped = loader.Stopped();
+            if (loader.PassedOverLine())
+                wxLogWarning("Warning - Text after the last JSON value passed over, from line %zu:\n%s",
+                             loader.PassedOverLine(), m_source);
             m_counters.leadLines += flattener.LeadLines();
             Finish(flattener, top);
             return true;
@@ -314,8 +329,8 @@ bool CSVStore::WriteCanonical(ByteSink& sink)
 
 void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders, bool replace)
 {
-    if (!m_options.planOutput || !m_dialect.IsDefault())
-        return;  // another dialect: every byte goes through it when saved
+    if (!m_options.planOutput)
+        return;
     auto file = std::make_unique<AtomicFile>();
     // A temporary file that cannot be kept unnamed is made only when saving:
     // it would be left behind should the program be killed.
@@ -325,6 +340,13 @@ void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders, bool rep
     m_plannedName = fileName;
     m_plannedSimple = simpleHeaders;
     m_plannedReplace = replace;
+    if (!m_dialect.IsDefault()) {
+        // Every byte goes through the dialect when saved, into a file of its
+        // own; the rows wait in this one meanwhile, beside the output rather
+        // than in the temporary folder, which may be small or full.
+        m_table.Rows().SpillTo(m_planned->Fd(), [] { return uint64_t(0); });
+        return;
+    }
     m_table.Rows().SpillTo(m_planned->Fd(), [this] {
         return uint64_t(HeaderLine(m_plannedSimple ? SimpleNames(m_table.Headers()) : m_table.Headers()).size());
     });

@@ -69,12 +69,14 @@ public:
     // straight into the temporary file beside it, after room for the header
     // line; saving to that name the same way only writes the header line
     // into the room, when the columns were all known by the time the rows
-    // left memory (otherwise the table is written anew). Clear keeps the plan.
+    // left memory (otherwise the table is written anew). In another dialect
+    // the rows wait in that temporary file, and saving writes them through
+    // the dialect into a file of its own. Clear keeps the plan.
     void PlanOutput(const wxString& fileName, bool simpleHeaders, bool replace = true);
 
     // The form the CSV is written in; the store's own by default. Another
     // form is written through a DialectSink, and rows then never go straight
-    // into a planned output.
+    // into the planned output (set the dialect before PlanOutput).
     void SetDialect(const CsvDialect& dialect) { m_dialect = dialect; }
     const CsvDialect& Dialect() const { return m_dialect; }
 
@@ -126,7 +128,7 @@ private:
     void Finish(Flattener& flattener, Row& top);
     std::string HeaderLine(const std::vector<std::string>& names) const;
     bool ReadJSONFile(const wxString& fileName, bool stripTags);
-    bool Opened(InputFile::Status status, const wxString& fileName);
+    bool Opened(const InputFile& input, InputFile::Status status, const wxString& fileName);
     bool ReadInput(InputFile& input, const wxString& fileName, bool stripTags);
     bool WriteCanonical(ByteSink& sink);
     void DropPlan();

@@ -13,6 +13,7 @@ constexpr size_t kBufferSize = 1 << 20;
 struct Decompressor::Gzip {
     inflate_state state;
     bool memberDone = false;  // the last member ended; the next starts with the next byte
+    bool padding = false;     // zero bytes after the last member
 };
 
 struct Decompressor::Zstd {
@@ -26,6 +27,9 @@ Decompressor::Format Decompressor::Detect(std::string_view head)
     if (head.size() >= 2 && head[0] == '\x1f' && head[1] == '\x8b')
         return Format::Gzip;
     if (head.size() >= 4 && head.substr(0, 4) == std::string_view("\x28\xb5\x2f\xfd", 4))
+        return Format::Zstd;
+    // A skippable frame first (pzstd writes one): 0x184D2A5? little-endian.
+    if (head.size() >= 4 && (head[0] & 0xF0) == 0x50 && head.substr(1, 3) == std::string_view("\x2a\x4d\x18", 3))
         return Format::Zstd;
     return Format::None;
 }
@@ -65,6 +69,15 @@ Decompressor::Result Decompressor::FeedGzip(const char* data, size_t size, ByteS
     s.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(data));
     s.avail_in = uint32_t(size);  // pieces are far below 4 GB
     while (s.avail_in) {
+        if (m_gzip->padding || (m_gzip->memberDone && *s.next_in == 0)) {
+            // Zero bytes after the last member (tar and block devices pad
+            // so), passed over as gzip does; anything after them is not.
+            m_gzip->padding = true;
+            for (; s.avail_in; ++s.next_in, --s.avail_in)
+                if (*s.next_in != 0)
+                    return Result::Damaged;
+            return Result::Ok;
+        }
         if (m_gzip->memberDone) {
             // Another member follows: read it as gzip does, into the same output.
             uint8_t* next = s.next_in;

@@ -1,5 +1,6 @@
-// Decompressor: gzip (any number of members one after another, as gzip
-// itself reads them) and zstd (any number of frames), fed in pieces, the
+// Decompressor: gzip (any number of members one after another, and zero
+// bytes after the last, as gzip itself reads them) and zstd (any number of
+// frames, skippable ones among them), fed in pieces, the
 // output passed to a sink. The format is told by the first bytes, never by
 // the file's name.
 #pragma once
@@ -16,7 +17,7 @@ public:
     enum class Result { Ok, Damaged, WriteFailed };
 
     // The format whose magic number `head` starts with (2 bytes for gzip, 4
-    // for zstd; fewer tell nothing).
+    // for zstd or a skippable frame; fewer tell nothing).
     static Format Detect(std::string_view head);
 
     explicit Decompressor(Format format);

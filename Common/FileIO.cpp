@@ -68,16 +68,24 @@ ssize_t FileIO::ReadSome(int fd, char* data, size_t size)
     }
 }
 
-int FileIO::CreateTempFile()
+std::string FileIO::TempFolder()
 {
     const char* dir = std::getenv("TMPDIR");
-    const std::string folder = dir && *dir ? dir : "/tmp";
+    return dir && *dir ? dir : "/tmp";
+}
+
+int FileIO::CreateTempFile()
+{
+    const std::string folder = TempFolder();
     int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0)
         return fd;
+    const int unnamed = errno;
     std::string path = folder + "/tabulox-XXXXXX";
     fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd >= 0)
         unlink(path.c_str());
+    else if (errno == EINVAL || errno == EEXIST)
+        errno = unnamed;  // the folder's own fault says more
     return fd;
 }

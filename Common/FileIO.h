@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <sys/types.h>
 
@@ -23,9 +24,12 @@ bool Write(int fd, const char* data, size_t size);
 // 0 at the end, -1 on an error.
 ssize_t ReadSome(int fd, char* data, size_t size);
 
-// A temporary file of no name in $TMPDIR (or /tmp), gone with the process
-// whatever happens to it, open for reading and writing; -1 when none can
-// be made.
+// The folder temporary files go to: $TMPDIR, or /tmp.
+std::string TempFolder();
+
+// A temporary file of no name in TempFolder(), gone with the process
+// whatever happens to it, open for reading and writing; -1 (errno set)
+// when none can be made.
 int CreateTempFile();
 
 }  // namespace FileIO

@@ -100,21 +100,25 @@ InputFile::Status InputFile::OpenStream(int fd, const Progress& progress)
 InputFile::Status InputFile::Spool(int fd, const std::string& head, uint64_t total, const Progress& progress)
 {
     const int temp = FileIO::CreateTempFile();
-    if (temp < 0)
-        return Status::NoRoom;
+    if (temp < 0) {
+        m_error = errno;
+        return Status::NoTempFile;
+    }
     int spliced = -1;
     if (m_format == Decompressor::Format::None) {
         FileRangeSink start(temp, 0);
-        if (start.Write(head.data(), head.size()) && start.Flush())
-            spliced = SpliceRest(fd, temp, head.size(), progress);
+        spliced = start.Write(head.data(), head.size()) && start.Flush()
+                      ? SpliceRest(fd, temp, head.size(), progress)
+                      : errno;
     }
     Status status = Status::Ok;
-    if (spliced < 0)
+    if (spliced < 0) {
         status = Copy(fd, head, temp, total, progress);
-    else if (spliced == ENOSPC || spliced == EFBIG || spliced == EDQUOT)
-        status = Status::NoRoom;
-    else if (spliced != 0)
-        status = Status::ReadFailed;
+    } else if (spliced != 0) {
+        m_error = spliced;
+        const bool full = spliced == ENOSPC || spliced == EFBIG || spliced == EDQUOT;
+        status = full ? Status::NoRoom : Status::ReadFailed;
+    }
     if (status != Status::Ok) {
         close(temp);
         return status;
@@ -158,9 +162,12 @@ InputFile::Status InputFile::Copy(int fd, const std::string& head, int temp, uin
         done += uint64_t(n);
         result = decompressor.Feed(chunk.get(), size_t(n), out);
     }
+    // A copy that could not be written says nothing of the input: checked first.
+    if (result == Decompressor::Result::WriteFailed || (result == Decompressor::Result::Ok && !out.Flush())) {
+        m_error = errno;
+        return Status::NoRoom;
+    }
     if (result == Decompressor::Result::Damaged || (status == Status::Ok && !decompressor.Complete()))
         return Status::Damaged;
-    if (result == Decompressor::Result::WriteFailed || !out.Flush())
-        return Status::NoRoom;
     return status;
 }

@@ -15,7 +15,9 @@
 
 class InputFile {
 public:
-    enum class Status { Ok, NotAFile, OpenFailed, MapFailed, ReadFailed, Damaged, NoRoom, NoMemory };
+    // NoTempFile: the temporary copy could not be made; NoRoom: it could
+    // not be written (Error() tells why, TempFolder() where).
+    enum class Status { Ok, NotAFile, OpenFailed, MapFailed, ReadFailed, Damaged, NoTempFile, NoRoom, NoMemory };
     // Told the bytes read so far and the total (0 while unknown), on the
     // calling thread; its answer is not asked for here.
     using Progress = std::function<bool(uint64_t done, uint64_t total)>;
@@ -29,6 +31,8 @@ public:
 
     MappedFile& Mapped() { return m_file; }
     Decompressor::Format Format() const { return m_format; }
+    // The system's error number of the last failure.
+    int Error() const { return m_error; }
 
 private:
     Status OpenRegular(int fd, uint64_t size, const Progress& progress);
@@ -38,4 +42,5 @@ private:
 
     MappedFile m_file;
     Decompressor::Format m_format = Decompressor::Format::None;
+    int m_error = 0;
 };

@@ -51,6 +51,68 @@ bool JsonLoader::Report(const JsonReader& reader)
     return false;
 }
 
+// Moves the reader to the document's first '{' or '[' a step at a time,
+// giving back the pages of the text passed over: what comes before it (a
+// log's prefix, blanks, the zeros of a compression bomb) may be of any size.
+bool JsonLoader::FindDocumentStart(JsonReader& reader)
+{
+    const char* released = reader.Cursor();
+    for (;;) {
+        const size_t left = size_t(reader.End() - reader.Cursor());
+        if (reader.SkipToDocumentStart(reader.Cursor() + std::min(left, kLookStep)))
+            return true;
+        if (reader.Cursor() >= reader.End())
+            return false;
+        m_sequence.GiveBack(released, reader.Cursor());
+    }
+}
+
+// Calls `look(text, size, at)` on [from, to) a step at a time, `text`
+// holding the `size` bytes at `at`, until it returns true. Of a file, each
+// step is read into a buffer: cheaper than mapping its pages in, and none
+// stays in memory. False when the file could not be read.
+template <typename Look>
+bool JsonLoader::LookAt(const char* from, const char* to, Look&& look) const
+{
+    std::string buffer;
+    for (; from < to;) {
+        const size_t size = std::min(kLookStep, size_t(to - from));
+        const char* text = from;
+        if (m_file) {
+            buffer.resize(size);
+            if (!m_file->Copy(from, size, buffer.data()))
+                return false;
+            text = buffer.data();
+        }
+        if (look(text, size, from))
+            break;
+        from += size;
+    }
+    return true;
+}
+
+// The line `at` is on, counted from 1.
+size_t JsonLoader::LineOf(const char* at) const
+{
+    size_t line = 1;
+    LookAt(m_data, at, [&line](const char* text, size_t size, const char*) {
+        line += size_t(std::count(text, text + size, '\n'));
+        return false;
+    });
+    return line;
+}
+
+// After the first top-level value: whether more follow. Text that starts
+// no value, with none after it, is passed over, and where it starts kept
+// for the message.
+bool JsonLoader::MoreValues(JsonReader& reader, char first)
+{
+    const JsonLines::After after = JsonLines::Follow(reader, first);
+    if (after == JsonLines::After::Text)
+        m_passedOverLine = LineOf(reader.Cursor());
+    return after == JsonLines::After::Values;
+}
+
 // After an error: the rest is only checked, to report what else is wrong.
 JsonLoader::Result JsonLoader::Fail(JsonReader& reader)
 {
@@ -64,7 +126,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
 {
     m_records.emplace(flattener, m_counters, m_options.keyed);
     JsonReader reader(m_data, m_data + m_size);
-    if (!reader.SkipToDocumentStart()) {
+    if (!FindDocumentStart(reader)) {
         wxLogError("Cannot find a start object/array character");
         NotWellFormed();
         return Result::Failed;
@@ -74,7 +136,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
     if (m_options.stream && *start == '[') {
         if (!StreamArray(reader, flattener, Flattener::kRootPath, top))
             return Fail(reader);
-        return !Stopped() && JsonLines::Follow(reader, *start) ? Result::Lines : Result::Ok;
+        return !Stopped() && MoreValues(reader, *start) ? Result::Lines : Result::Ok;
     }
     if (m_options.stream && m_options.onePass && !checkFirst && size > m_options.onePassInput) {
         const Result result = LoadLargeObject(reader, flattener, top);
@@ -89,7 +151,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
             return Fail(reader);
         if (Stopped())
             return Result::Ok;
-        if (JsonLines::Follow(reader, *start))
+        if (MoreValues(reader, *start))
             return Result::Lines;
         flattener.Extend(top);
         VisitMembers(members, flattener, top, true);
@@ -99,7 +161,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
     const char* end = reader.Cursor();
     if (reader.HasErrors())
         return Fail(reader);
-    if (JsonLines::Follow(reader, *start))
+    if (MoreValues(reader, *start))
         return Result::Lines;
     Visit(start, end, flattener, Flattener::kRootPath, top);
     return Result::Ok;
@@ -109,7 +171,7 @@ JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
 {
     m_records.emplace(flattener, m_counters, m_options.keyed);
     JsonReader reader(m_data, m_data + m_size);
-    reader.SkipToDocumentStart();  // the first value, where Load found it
+    FindDocumentStart(reader);  // the first value, where Load found it
     Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);
     ReadSequence(reader, JsonLines::Next, false, flattener, lines);
     flattener.EndArray(lines);
@@ -225,7 +287,7 @@ JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& fl
     }
     if (reader.HasErrors() || after < members.size())
         return Result::Again;
-    if (JsonLines::Follow(reader, '{'))
+    if (MoreValues(reader, '{'))
         return Result::Lines;
     if (!streaming) {
         flattener.Extend(top);
@@ -255,26 +317,14 @@ bool JsonLoader::ListMembersAfter(const JsonReader& reader, const char* array, F
                                   const std::unordered_set<int>& seen, std::vector<Member>& members,
                                   const char*& arrayEnd)
 {
-    // Of a file, looked at a step at a time in a buffer: cheaper than
-    // mapping its pages in, which the reading then does anyway.
-    const char* const end = m_data + m_size;
     JsonTokens::BracketDepth depth;
-    std::string buffer;
     arrayEnd = nullptr;
-    for (const char* from = array; !arrayEnd && from < end;) {
-        const size_t size = std::min(kLookStep, size_t(end - from));
-        const char* text = from;
-        if (m_file) {
-            buffer.resize(size);
-            if (!m_file->Copy(from, size, buffer.data()))
-                return false;
-            text = buffer.data();
-        }
+    const bool read = LookAt(array, m_data + m_size, [&](const char* text, size_t size, const char* at) {
         if (const char* close = JsonTokens::ContainerEnd(text, text + size, depth))
-            arrayEnd = from + (close - text);
-        from += size;
-    }
-    if (!arrayEnd)
+            arrayEnd = at + (close - text);
+        return arrayEnd != nullptr;
+    });
+    if (!read || !arrayEnd)
         return false;
     JsonReader ahead = reader;
     ahead.SetCursor(arrayEnd);

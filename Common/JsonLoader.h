@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     void SetProgress(const LoadProgress::Callback* callback) { m_progress.SetCallback(callback); }
     bool Stopped() const { return m_progress.Stopped(); }
 
+    // The line from which text after the last value was passed over, 0
+    // when none was.
+    size_t PassedOverLine() const { return m_passedOverLine; }
+
 private:
     struct Member {
         int path;
@@ -79,6 +84,11 @@ private:
     void VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row, bool topLevel = false);
     void Visit(const char* begin, const char* end, Flattener& flattener, int path, Row& row,
                std::string_view member = {});
+    bool FindDocumentStart(JsonReader& reader);
+    template <typename Look>
+    bool LookAt(const char* from, const char* to, Look&& look) const;
+    size_t LineOf(const char* at) const;
+    bool MoreValues(JsonReader& reader, char first);
     bool Report(const JsonReader& reader);
     Result Fail(JsonReader& reader);
 
@@ -92,4 +102,5 @@ private:
     SequenceParts m_parts;
     std::optional<RecordLines> m_records;  // of the flattener of the load
     std::deque<StringArena> m_kept;        // strings that rows still point at
+    size_t m_passedOverLine = 0;
 };

@@ -28,10 +28,10 @@ void JsonReader::Error(const char* at, std::string what)
         m_stopped = true;
 }
 
-bool JsonReader::SkipToDocumentStart()
+bool JsonReader::SkipToDocumentStart(const char* limit)
 {
     // Comments are passed over whole, so a bracket inside one starts nothing.
-    while (m_p < m_end && *m_p != '{' && *m_p != '[') {
+    while (m_p < limit && *m_p != '{' && *m_p != '[') {
         if (*m_p == '/' && m_end - m_p >= 2 && (m_p[1] == '/' || m_p[1] == '*')) {
             const bool line = m_p[1] == '/';
             const char* close = line ? static_cast<const char*>(std::memchr(m_p, '\n', size_t(m_end - m_p)))
@@ -41,7 +41,7 @@ bool JsonReader::SkipToDocumentStart()
         }
         ++m_p;
     }
-    return m_p < m_end;
+    return m_p < m_end && (*m_p == '{' || *m_p == '[');
 }
 
 void JsonReader::SkipBlanksSlow()

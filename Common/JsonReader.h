@@ -38,7 +38,10 @@ public:
     void SetCursor(const char* p) { m_p = p; }
 
     // Moves to the next '{' or '[' at or after the cursor; false when none.
-    bool SkipToDocumentStart();
+    bool SkipToDocumentStart() { return SkipToDocumentStart(m_end); }
+    // The same, looking no further than `limit` (a comment that starts
+    // before it is passed whole); false when none is found by then.
+    bool SkipToDocumentStart(const char* limit);
     // Moves past blanks and comments; false at the end of the input.
     bool SkipToValue()
     {

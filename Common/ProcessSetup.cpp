@@ -1,12 +1,15 @@
 #include "ProcessSetup.h"
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <unistd.h>
 
 #include "SignalCleanup.h"
 
@@ -51,9 +54,26 @@ void ProcessSetup::UseUtf8FileNames()
     setenv("LC_CTYPE", kUtf8CharacterType, 1);
 }
 
-void ProcessSetup::Prepare()
+ProcessSetup::Closed ProcessSetup::OpenClosedStandardDescriptors()
 {
+    Closed closed = 0;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor: this one, as those below are open.
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd)
+            close(null);
+        closed |= 1u << fd;
+    }
+    return closed;
+}
+
+ProcessSetup::Closed ProcessSetup::Prepare()
+{
+    const Closed closed = OpenClosedStandardDescriptors();
     std::signal(SIGXFSZ, SIG_IGN);
     UseUtf8FileNames();
     SignalCleanup::Install();
+    return closed;
 }

@@ -4,6 +4,11 @@
 
 class ProcessSetup {
 public:
+    // Which of the standard descriptors were closed when the program started
+    // (bit 0 for standard input, 1 for output, 2 for errors).
+    using Closed = unsigned;
+    static constexpr Closed kInputClosed = 1;
+
     // - A write beyond the file-size limit (ulimit -f) fails with EFBIG and
     //   is reported like any other write error, instead of SIGXFSZ ending
     //   the program without a word.
@@ -13,7 +18,14 @@ public:
     //   user's other locale categories stay as they were.
     // - Temporary files with a name are removed when SIGINT, SIGTERM or
     //   SIGHUP ends the program (see SignalCleanup).
-    static void Prepare();
+    // - A standard descriptor (0, 1 or 2) that was closed is opened on
+    //   /dev/null, so no file the program opens takes its place (a
+    //   temporary file read as the input, the CSV written over by messages).
+    //   Returns which ones were closed.
+    static Closed Prepare();
+
+    // The last part alone (tests).
+    static Closed OpenClosedStandardDescriptors();
 
     // The second part alone (tests).
     static void UseUtf8FileNames();

@@ -5,6 +5,9 @@
 
 namespace {
 constexpr double kRedrawEvery = 0.1;  // seconds
+// A stage that takes this long is worth a line whatever its size (a small
+// compressed file that unpacks to gigabytes).
+constexpr double kShownAfter = 1.0;  // seconds
 constexpr double kMegabyte = 1e6;
 // Go to the start of the line; erase from the cursor to its end.
 constexpr const char* kStart = "\r";
@@ -42,7 +45,8 @@ void ProgressLine::Update(uint64_t done, uint64_t total)
         m_stageDone = done;
     }
     m_lastDone = done;
-    if ((total ? total : done) < m_shownFrom || (m_shown && now - m_lastDraw < kRedrawEvery))
+    const bool worthShowing = (total ? total : done) >= m_shownFrom || now - m_stageStart >= kShownAfter;
+    if (!worthShowing || (m_shown && now - m_lastDraw < kRedrawEvery))
         return;
     const double seconds = now - m_stageStart;
     const double rate = seconds > 0 ? double(done - m_stageDone) / seconds : 0;

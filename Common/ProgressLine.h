@@ -1,8 +1,9 @@
 // ProgressLine: one line on a terminal that tells how far a long read has
 // come: percent, megabytes, speed and time left while the total is known,
 // megabytes and speed while it is not. Redrawn at most ten times a second,
-// shown only for inputs from a given size, and cleared before anything
-// else is printed.
+// shown only for inputs from a given size or once a stage has taken a
+// second (the work a small compressed file stands for is not its size),
+// and cleared before anything else is printed.
 #pragma once
 
 #include <cstdint>

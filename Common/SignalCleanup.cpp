@@ -25,17 +25,33 @@ Slot g_slots[kSlots];
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void RemoveAndEnd(int signal)
+// While held back, a signal that came (0: none yet); the handler only
+// notes it then. Plain atomics: the handler may read and write them.
+std::atomic<bool> g_holding{false};
+std::atomic<int> g_held{0};
+
+void RemoveNamesAndEnd(int signal)
 {
-    const int saved = errno;
     for (Slot& slot : g_slots)
         if (slot.state.load() == kReady)
             unlink(slot.path);
-    errno = saved;
-    // Ends the program as the signal would have: the signal is blocked while
-    // its handler runs, and delivered with its default action on return.
+    // Ends the program as the signal would have: in a handler the signal is
+    // blocked while it runs, and delivered with its default action on return.
     std::signal(signal, SIG_DFL);
     raise(signal);
+}
+
+extern "C" void RemoveAndEnd(int signal)
+{
+    const int saved = errno;
+    if (g_holding.load()) {
+        int none = 0;
+        g_held.compare_exchange_strong(none, signal);
+        errno = saved;
+        return;
+    }
+    RemoveNamesAndEnd(signal);
+    errno = saved;
 }
 
 }  // namespace
@@ -74,4 +90,17 @@ void SignalCleanup::Remove(int slot)
 {
     if (slot >= 0 && slot < kSlots)
         g_slots[slot].state.store(kFree);
+}
+
+void SignalCleanup::HoldBack()
+{
+    g_held.store(0);
+    g_holding.store(true);
+}
+
+void SignalCleanup::Release()
+{
+    g_holding.store(false);
+    if (const int signal = g_held.exchange(0))
+        RemoveNamesAndEnd(signal);
 }

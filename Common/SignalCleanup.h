@@ -5,6 +5,10 @@
 // The names are kept in a fixed table the signal handler can read without
 // taking a lock or allocating; the handler removes them, then ends the
 // program by the same signal, so its exit status still says so.
+//
+// While work that must not be cut off runs (a finished file copied into an
+// existing one), the signals are held back: the handler only notes one, and
+// the program ends by it as soon as the work is done.
 #pragma once
 
 #include <string>
@@ -20,4 +24,9 @@ public:
     static int Add(const std::string& path);
     // Takes a name out again (nothing for -1).
     static void Remove(int slot);
+
+    // Holds the three signals back until Release, which then acts on one
+    // that came meanwhile (and so does not return). Not nested.
+    static void HoldBack();
+    static void Release();
 };

@@ -1,6 +1,8 @@
 #include "wxJSONFile.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <wx/log.h>
 #include <wx/stream.h>
@@ -37,10 +39,16 @@ bool wxJSONFile::LoadFromFile(wxInputStream& stream, wxJSONValue& value)
     doc->nodes.emplace_back();
     const char first = *reader.Cursor();
     uint32_t values = 0;
+    JsonLines::After after = JsonLines::After::Values;
     do {
         reader.ParseValue(doc.get());
         ++values;
-    } while (values == 1 ? JsonLines::Follow(reader, first) : JsonLines::Next(reader));
+        if (values == 1)
+            after = JsonLines::Follow(reader, first);
+    } while (values == 1 ? after == JsonLines::After::Values : JsonLines::Next(reader));
+    if (after == JsonLines::After::Text)
+        wxLogWarning("Warning - Text after the last JSON value passed over, from line %zu",
+                     size_t(std::count(std::as_const(text).data(), reader.Cursor(), '\n')) + 1);
 
     if (reader.HasErrors()) {
         for (const JsonError& e : reader.Errors())

@@ -19,3 +19,16 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kestrava Software")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)
+
+# What Debian asks of every package in its documentation folder: the
+# copyright file and the changelog, compressed.
+include(GNUInstallDirs)
+set(package_changelog ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+add_custom_command(
+    OUTPUT ${package_changelog}
+    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${package_changelog}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${package_changelog})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${package_changelog}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tabulox)

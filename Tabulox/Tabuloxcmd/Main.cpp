@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -317,7 +318,52 @@ bool SettleOutputName()
     return true;
 }
 
-int Run(int argc, char** argv)
+// Names are bytes on Linux; the library takes arguments as UTF-8 text and
+// would drop one that is not. Such a name is refused: converting another
+// file, or reporting one that is there as missing, would be worse.
+bool IsUtf8(std::string_view text)
+{
+    return text.empty() || !wxString::FromUTF8(text.data(), text.size()).empty();
+}
+
+// `text` with each byte that is no part of a UTF-8 character shown as \xHH.
+wxString ShownBytes(std::string_view text)
+{
+    wxString shown;
+    for (size_t at = 0; at < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const size_t size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (at + size <= text.size() && IsUtf8(text.substr(at, size))) {
+            shown += wxString::FromUTF8(text.data() + at, size);
+            at += size;
+        } else {
+            shown += wxString::Format("\\x%02X", unsigned(lead));
+            ++at;
+        }
+    }
+    return shown;
+}
+
+// The first argument that is not UTF-8, or null.
+const char* NotUtf8(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (!IsUtf8(argv[i]))
+            return argv[i];
+    return nullptr;
+}
+
+// -dt has nothing to do when the input or the output is no file: said,
+// as the switch is otherwise dropped without a word.
+void WarnTimeNotKept()
+{
+    if (!keepDateTime || (!inputIsStandard && output == Output::File))
+        return;
+    wxLogWarning("Warning - No 'last modified' time kept (-dt): it needs an input file and an output file:\n%s",
+                 inputIsStandard ? inputPath : outputPath);
+}
+
+int Run(int argc, char** argv, ProcessSetup::Closed closed)
 {
     wxCmdLineParser parser(argc, argv);
     parser.SetDesc(commandLine);
@@ -339,6 +385,11 @@ int Run(int argc, char** argv)
 
     if (!SetPaths(parser) || !ReadSwitches(parser) || !SettleOutputName())
         return exitRefused;
+    if (inputIsStandard && (closed & ProcessSetup::kInputClosed)) {
+        wxLogError("Error - Standard input is closed, there is nothing to read:\n%s", inputPath);
+        return exitRefused;
+    }
+    WarnTimeNotKept();
 
     const bool converted = ConvertFile();
     if (output != Output::StandardOutput)  // there they would end the CSV
@@ -350,12 +401,21 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    ProcessSetup::Prepare();
+    const ProcessSetup::Closed closed = ProcessSetup::Prepare();
     KeepFreedMemory();
+    const char* notUtf8 = NotUtf8(argc, argv);
+    std::optional<wxLogNull> dropped;  // the library's warning that it drops the argument
+    if (notUtf8)
+        dropped.emplace();
     wxInitializer library(argc, argv);
+    dropped.reset();
     if (!library.IsOk()) {
         std::fputs("Failed to initialize the wxWidgets library, aborting.", stderr);
         return exitNoLibrary;
     }
-    return Run(argc, argv);
+    if (notUtf8) {
+        wxLogError("Error - The name is not UTF-8:\n%s", ShownBytes(notUtf8));
+        return exitRefused;
+    }
+    return Run(argc, argv, closed);
 }

@@ -117,6 +117,12 @@ const std::vector<ConsoleCase> cases = {
      "Error: ***Output folder is not writable.\n{dir}/nodir/out.csv\n", false, "", ""},
     {"OutputFolderIsAFile", {"data.json", "data.json/out"}, data, "", 1,
      "Error: ***Output folder is not writable.\n{dir}/data.json/out.csv\n", false, "", ""},
+    // Names are bytes; one that is not UTF-8 is refused, never taken for
+    // another name or reported missing.
+    {"InputNameNotUtf8", {"bad\xFFname.json"}, {{"bad\xFFname.json", Fixture("data.json")}}, "", 1,
+     "Error: Error - The name is not UTF-8:\nbad\\xFFname.json\n", false, "", ""},
+    {"OutputNameNotUtf8", {"data.json", "caf\xC3\xA9\xFE.csv"}, data, "", 1,
+     "Error: Error - The name is not UTF-8:\ncaf\xC3\xA9\\xFE.csv\n", false, "", ""},
 
     // Output names.
     {"DefaultName", {"data.json"}, data, "", 0, "", false, "data.csv", dataCsv},

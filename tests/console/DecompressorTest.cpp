@@ -48,13 +48,19 @@ TEST(Decompressor, TellsTheFormatByTheFirstBytes)
 TEST(Decompressor, GivesTheSameJsonWhereverTheInputIsCut)
 {
     const std::string json = Fixture("cells.json");
-    // One gzip member, two members (the first 97 bytes long),
-    // one zstd frame, and two frames one after the other.
+    // One gzip member, two members (the first 97 bytes long), one followed
+    // by the zero bytes tar pads with; one zstd frame, two frames one after
+    // the other, and skippable frames (as pzstd writes) first and between.
     const std::string zst = Fixture("cells.json.zst");
-    const std::pair<std::string, std::string> cases[] = {{Fixture("cells.json.gz"), json},
+    const std::string gz = Fixture("cells.json.gz");
+    const std::string skippable("\x50\x2a\x4d\x18\x04\x00\x00\x00\x00\x10\x00\x00", 12);
+    const std::pair<std::string, std::string> cases[] = {{gz, json},
                                                          {Fixture("members.json.gz"), json},
+                                                         {gz + std::string(512, '\0'), json},
                                                          {zst, json},
-                                                         {zst + zst, json + json}};
+                                                         {zst + zst, json + json},
+                                                         {skippable + zst, json},
+                                                         {zst + skippable + zst, json + json}};
     for (const auto& [bytes, expected] : cases) {
         for (size_t cut = 0; cut <= bytes.size(); ++cut) {
             const Outcome outcome = Decompress(bytes, cut, Decompressor::Detect(bytes));
@@ -63,6 +69,17 @@ TEST(Decompressor, GivesTheSameJsonWhereverTheInputIsCut)
             ASSERT_EQ(outcome.text, expected) << "cut at " << cut;
         }
     }
+}
+
+// Zero bytes after the last member are padding; anything after them is
+// not gzip, and so damage.
+TEST(Decompressor, BytesAfterTheZeroPaddingAreDamage)
+{
+    const std::string gz = Fixture("cells.json.gz");
+    EXPECT_EQ(Decompress(gz + std::string(3, '\0') + "x", gz.size(), Decompressor::Format::Gzip).result,
+              Decompressor::Result::Damaged);
+    EXPECT_EQ(Decompress(gz + std::string(3, '\0') + gz, gz.size(), Decompressor::Format::Gzip).result,
+              Decompressor::Result::Damaged);
 }
 
 // Only where a member ends could the input end: a gzip file cut exactly

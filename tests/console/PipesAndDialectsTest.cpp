@@ -138,6 +138,15 @@ const std::vector<StreamCase> streamCases = {
      "",
      "",
      ""},
+    // -dt has no time to keep from a pipe or on standard output: said so.
+    {"KeepTimeWithPipeOutIsSaidToDoNothing", {"-dt", "cells.json", "-"}, cells, "", 0,
+     "Warning: Warning - No 'last modified' time kept (-dt): it needs an input file and an output file:\n"
+     "standard output\n",
+     cellsCsv, "", ""},
+    {"KeepTimeWithPipeInIsSaidToDoNothing", {"-dt", "-", "out"}, cells, "cells.json", 0,
+     "Warning: Warning - No 'last modified' time kept (-dt): it needs an input file and an output file:\n"
+     "standard input\n",
+     converted, "out.csv", cellsCsv},
     {"PipeInNotJson",
      {"-"},
      {{"broken.json", Fixture("broken.json")}},
@@ -486,30 +495,70 @@ TEST(ConsoleInputs, RedirectedFilesAreReadAsFiles)
     }
 }
 
-// The copy of a pipe, plain or decompressed, finds the temporary folder
-// full: said so, nothing written, nothing left.
-TEST(ConsoleInputs, NoRoomForTheCopyOfAPipe)
+// A standard descriptor closed when the program starts is never taken by a
+// file the program opens: a closed input is said to be closed (not read
+// from the output's temporary file), a closed output or error changes
+// nothing in the CSV written.
+TEST(ConsoleInputs, ClosedStandardDescriptorsAreNeverTakenByFiles)
+{
+    TempFolder folder;
+    folder.Write("cells.json", Fixture("cells.json"));
+    const std::string program = Quoted(TABULOXCMD_PATH);
+    const ChildRun closedInput = RunChild("/bin/sh", {"-c", program + " - x.csv <&-"}, folder.Path());
+    EXPECT_EQ(closedInput.exitCode, 1);
+    EXPECT_EQ(closedInput.errors, "Error: Error - Standard input is closed, there is nothing to read:\n"
+                                  "standard input\n");
+    EXPECT_EQ(TempFolder::Names(folder.Path()), std::set<std::string>{"cells.json"});
+    for (const std::string closed : {">&-", "2>&-", ">&- 2>&-"}) {
+        const ChildRun run = RunChild("/bin/sh", {"-c", program + " cells.json out.csv " + closed}, folder.Path());
+        EXPECT_EQ(run.exitCode, 0) << closed;
+        EXPECT_EQ(folder.Read("out.csv"), cellsCsv) << closed;
+        fs::remove(folder.Path() / "out.csv");
+    }
+}
+
+// The copy of a pipe, plain or decompressed, or of a compressed file, finds
+// the temporary folder full or missing: said so, with the folder and the
+// system's reason (a sound archive is never called damaged for it),
+// nothing written, nothing left.
+TEST(ConsoleInputs, NoRoomForTheCopyOfTheInput)
 {
     TempFolder folder;
     folder.Write("scratch/.keep", "");
     std::string json = "[";
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 60000; ++i)
         json += R"({"a": "some text to fill the disk"},)";
     json += "{}]";
     folder.Write("big.json", json);
     const std::string program = Quoted(TABULOXCMD_PATH);
-    ChildLimits limits;
-    limits.fileSizeLimit = 100000;  // well below the input's size
-    limits.tempFolder = folder.Path() / "scratch";
-    for (const std::string& command : {"cat big.json | " + program + " - out.csv",
-                                       "gzip -c big.json | " + program + " - out.csv"}) {
-        const ChildRun run = RunChild("/bin/sh", {"-c", command}, folder.Path(), limits);
-        EXPECT_EQ(run.exitCode, 2) << command;
-        EXPECT_EQ(run.errors,
-                  "Error: Error - No room for a temporary copy of the input:\nstandard input\n"
-                  "Error: Failed to load JSON file:\nstandard input\n")
-            << command;
-        EXPECT_EQ(TempFolder::Names(folder.Path()), (std::set<std::string>{"big.json", "scratch"}));
+    ASSERT_EQ(RunChild("/bin/sh", {"-c", "gzip -k big.json && zstd -q big.json"}, folder.Path()).exitCode, 0);
+    const std::string scratch = (folder.Path() / "scratch").string();
+    const std::string missing = (folder.Path() / "missing").string();
+    const struct {
+        std::string command;
+        std::string temp;
+        std::string input;
+        std::string message;
+    } cases[] = {
+        {"cat big.json | " + program + " - out.csv", scratch, "standard input", "No room for"},
+        {"gzip -c big.json | " + program + " - out.csv", scratch, "standard input", "No room for"},
+        {program + " big.json.gz out.csv", scratch, (folder.Path() / "big.json.gz").string(), "No room for"},
+        {program + " big.json.zst out.csv", scratch, (folder.Path() / "big.json.zst").string(), "No room for"},
+        {"cat big.json | " + program + " - out.csv", missing, "standard input", "Cannot make"},
+        {program + " big.json.gz out.csv", missing, (folder.Path() / "big.json.gz").string(), "Cannot make"},
+    };
+    for (const auto& c : cases) {
+        ChildLimits limits;
+        limits.fileSizeLimit = 100000;  // well below the input's size
+        limits.tempFolder = c.temp;
+        const ChildRun run = RunChild("/bin/sh", {"-c", c.command}, folder.Path(), limits);
+        const std::string reason = c.temp == scratch ? "File too large" : "No such file or directory";
+        EXPECT_EQ(run.exitCode, 2) << c.command;
+        EXPECT_EQ(run.errors, "Error: Error - " + c.message + " a temporary copy of the input in " + c.temp + " (" +
+                                  reason + "):\n" + c.input + "\nError: Failed to load JSON file:\n" + c.input + "\n")
+            << c.command;
+        EXPECT_EQ(TempFolder::Names(folder.Path()),
+                  (std::set<std::string>{"big.json", "big.json.gz", "big.json.zst", "scratch"}));
         EXPECT_EQ(TempFolder::Names(folder.Path() / "scratch"), (std::set<std::string>{".keep"}));
     }
 }

@@ -37,13 +37,26 @@ TEST(ProgressText, TellsPercentSizesSpeedAndTimeLeft)
     EXPECT_EQ(ProgressLine::Text(123456789, 0, 12.5 * MB), "123.5 MB  12.5 MB/s");
 }
 
-TEST_F(Line, SmallInputsShowNothing)
+TEST_F(Line, SmallQuickInputsShowNothing)
 {
     line.Update(10 * MB, 63 * MB);
-    now = 5;
+    now = 0.9;
     line.Update(60 * MB, 63 * MB);
     line.Clear();
     EXPECT_EQ(Written(), "");
+}
+
+// A compressed file of a few megabytes may unpack for minutes: the line
+// comes once a stage has taken a second, whatever the size it is told.
+TEST_F(Line, SlowStagesShowWhateverTheirSize)
+{
+    line.Update(0, 5 * MB);
+    now = 0.5;
+    line.Update(1 * MB, 5 * MB);
+    EXPECT_EQ(Written(), "");
+    now = 1.0;
+    line.Update(2 * MB, 5 * MB);
+    EXPECT_EQ(Written(), "\r 40%  2.0 of 5.0 MB  2.0 MB/s  0:02 left\x1b[K");
 }
 
 TEST_F(Line, DrawsAtMostTenTimesASecondAndClears)

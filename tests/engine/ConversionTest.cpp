@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CSVStore.h"
 #include "TestSupport.h"
@@ -14,6 +15,8 @@ struct Case {
     std::string csv;  // expected, without the byte-order mark
     bool simple = false;
     bool strip = false;
+    std::vector<std::string> log = {};  // what is logged, in order
+    bool loaded = true;
 };
 
 class ConversionTest : public ::testing::TestWithParam<Case> {};
@@ -22,8 +25,8 @@ TEST_P(ConversionTest, WritesExpectedBytes)
 {
     const Case& c = GetParam();
     Conversion result = Convert(c.json, c.simple, c.strip);
-    EXPECT_TRUE(result.loaded);
-    EXPECT_TRUE(result.log.empty()) << result.log.front();
+    EXPECT_EQ(result.loaded, c.loaded);
+    EXPECT_EQ(result.log, c.log);
     EXPECT_EQ(result.csv, c.csv);
 }
 
@@ -67,10 +70,43 @@ const Case kCases[] = {
     {"JsonLinesOfArrays", "[1,2]\n[3]\n", "\"/\",\"/[]\",\"/[][]\"\n1,1,1\n1,2,2\n2,1,3\n"},
     {"BracketsInCommentsAroundTheDocument", "// export [v2]\n{\"a\":1} /* see {notes} */\n// [end]\n",
      "\"a\"\n1\n"},
-    // Text that starts no value after the first one: trailing text, passed
-    // over with all that follows it.
-    {"TextAroundTheValueIsPassedOver", "garbage {\"a\":1} junk\n{\"a\":2} end", "\"a\"\n1\n"},
-    {"LogLineAfterTheValueIsPassedOver", "{\"a\":1}\n[INFO] exported 1 row\n", "\"a\"\n1\n"},
+    // Text that starts no value after the first one: with a value after it
+    // (a later line starting an object or an array), the fault it is, so
+    // nothing after it is lost without a word; at the end, passed over and
+    // said so.
+    {.name = "TextBeforeMoreValuesIsAnError",
+     .json = "garbage {\"a\":1} junk\n{\"a\":2} end",
+     .csv = "",
+     .log = {"line 1, column 17: expected a value, found 'junk'", "line 2, column 9: expected a value, found 'end'",
+             "ERROR: the JSON document is not well-formed", "Error Reading JSON File:\nmem.json"},
+     .loaded = false},
+    {.name = "NoiseLineBetweenJsonLinesIsAnError",
+     .json = "{\"id\":1}\nINFO log rotated\n{\"id\":2}\n{\"id\":3}\n",
+     .csv = "",
+     .log = {"line 2, column 1: expected a value, found 'INFO'", "line 2, column 6: expected a value, found 'log'",
+             "line 2, column 10: expected a value, found 'rotated'", "ERROR: the JSON document is not well-formed",
+             "Error Reading JSON File:\nmem.json"},
+     .loaded = false},
+    {.name = "NoiseLineAfterTwoJsonLinesIsAnError",
+     .json = "{\"id\":1}\n{\"id\":2}\nINFO\n{\"id\":3}\n",
+     .csv = "",
+     .log = {"line 3, column 1: expected a value, found 'INFO'", "ERROR: the JSON document is not well-formed",
+             "Error Reading JSON File:\nmem.json"},
+     .loaded = false},
+    {.name = "NoiseLineBetweenArraysIsAnError",
+     .json = "[1]\nGARBAGE\n[2]\n",
+     .csv = "",
+     .log = {"line 2, column 1: expected a value, found 'GARBAGE'", "ERROR: the JSON document is not well-formed",
+             "Error Reading JSON File:\nmem.json"},
+     .loaded = false},
+    {.name = "LogLineAfterTheValueIsPassedOverAndSaidSo",
+     .json = "{\"a\":1}\n[INFO] exported 1 row\n",
+     .csv = "\"a\"\n1\n",
+     .log = {"Warning - Text after the last JSON value passed over, from line 2:\nmem.json"}},
+    {.name = "LogLinesAfterAnArrayArePassedOverAndSaidSo",
+     .json = "[{\"a\":1}]\nINFO exported\nINFO done {\"rows\": 1}\n",
+     .csv = "\"/\",\"/[]/a\"\n1,1\n",
+     .log = {"Warning - Text after the last JSON value passed over, from line 2:\nmem.json"}},
     // Every value of JSON Lines is an element, as in an array: scalars keep
     // their rows and numbers.
     {"JsonLinesWithScalars", "{\"a\":1}\n\"x\"\n42\n{\"a\":2}\n", "\"/\",\"/[]/a\",\"/[]\"\n1,1,\n2,,\"x\"\n3,,42\n4,2,\n"},

@@ -106,6 +106,8 @@ std::vector<std::string> Inputs()
         // Arrays of scalars that turn into something else.
         R"([{"v":[1,2]},{"v":[3,4]},{"v":[5,{"x":6}]},{"v":[7,[8]]},{"v":[]},{"v":[9]}])",
         Repeat(200, kRecord, "", "\n", "\n"),                                   // JSON Lines
+        kRecord + "\nINFO log rotated\n" + Repeat(200, kRecord, "", "\n", "\n"),  // noise between values
+        Repeat(200, kRecord) + "\n[INFO] exported 200 rows\n",                   // text after the value
         R"({"meta":{"v":"x"},"count":3,"data":)" + Repeat(300, kRecord) + "}",  // one pass
         R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7,"m":{"n":[1]}})",   // values after the array
         R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7,"count":8})",       // read again
@@ -148,23 +150,62 @@ EngineOptions Tricks(unsigned bits)
     return o;
 }
 
-TEST(EngineOptions, EverySetOfTricksGivesTheReferenceTable)
+// The sets of tricks that differ in what they do. A set is passed over
+// where it would only repeat another: keyed records need records read by
+// layout, reordered parts need parts, one pass needs streaming (the thread
+// count, too, counts only with parts, and is made of the same bits), and
+// these loads plan no output.
+std::vector<unsigned> DistinctSets()
 {
-    const std::vector<std::string> inputs = Inputs();
-    for (const bool strip : {false, true}) {
-        for (const std::string& json : inputs) {
-            const Conversion reference = Convert(json, true, strip, EngineOptions::Reference());
-            for (unsigned bits = 0; bits < 512; ++bits) {
-                if ((bits & 256) && !(bits & 2))
-                    continue;  // reordering parts needs parts
-                const Conversion c = Convert(json, true, strip, Tricks(bits));
-                ASSERT_EQ(c.loaded, reference.loaded) << bits << ": " << json.substr(0, 80);
-                ASSERT_EQ(c.log, reference.log) << bits << ": " << json.substr(0, 80);
-                ASSERT_EQ(c.csv, reference.csv) << bits << ": " << json.substr(0, 80);
-            }
-        }
+    std::vector<unsigned> sets;
+    for (unsigned bits = 0; bits < 512; ++bits) {
+        const bool repeats = (bits & 32) || ((bits & 128) && !(bits & 1)) || ((bits & 256) && !(bits & 2)) ||
+                             ((bits & 8) && !(bits & 16));
+        if (!repeats)
+            sets.push_back(bits);
+    }
+    return sets;
+}
+
+// One input, its tags stripped or not: a test of its own, so CTest runs
+// them side by side.
+struct Shard {
+    size_t input;
+    bool strip;
+};
+
+class EveryInput : public testing::TestWithParam<Shard> {};
+
+TEST_P(EveryInput, EverySetOfTricksGivesTheReferenceTable)
+{
+    const Shard shard = GetParam();
+    const std::string json = Inputs()[shard.input];
+    const std::vector<unsigned> sets = DistinctSets();
+    const Conversion reference = Convert(json, true, shard.strip, EngineOptions::Reference());
+    // Under the sanitizers every fourth set, a different fourth for each
+    // input, so all of them still run on some inputs.
+    const size_t step = kSanitizedShare;
+    for (size_t i = shard.input % step; i < sets.size(); i += step) {
+        const unsigned bits = sets[i];
+        const Conversion c = Convert(json, true, shard.strip, Tricks(bits));
+        ASSERT_EQ(c.loaded, reference.loaded) << bits << ": " << json.substr(0, 80);
+        ASSERT_EQ(c.log, reference.log) << bits << ": " << json.substr(0, 80);
+        ASSERT_EQ(c.csv, reference.csv) << bits << ": " << json.substr(0, 80);
     }
 }
+
+std::vector<Shard> Shards()
+{
+    std::vector<Shard> shards;
+    for (size_t input = 0; input < Inputs().size(); ++input)
+        for (const bool strip : {false, true})
+            shards.push_back({input, strip});
+    return shards;
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineOptions, EveryInput, testing::ValuesIn(Shards()), [](const auto& info) {
+    return "Input" + std::to_string(info.param.input) + (info.param.strip ? "Stripped" : "");
+});
 
 // What each trick is for, and the counter that shows it ran.
 TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -99,69 +100,83 @@ bool Contains(const std::vector<wxString>& texts, const wxString& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-TEST(OutOfMemory, EveryFailedAllocationIsReportedAndLeavesNothingBehind)
+struct Case {
+    const char* name;
+    int records;
+    int shapes;
+    size_t cutInput;  // sequences longer than this are read in parts
+    bool otherThreadsOnly;
+    // Failures at the least; whether the second thread gets to read
+    // parts at all depends on timing.
+    int failures;
+};
+
+// Test names show the case's name.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Each case a test of its own, so CTest runs them side by side.
+class EveryFailedAllocation : public testing::TestWithParam<Case> {};
+
+TEST_P(EveryFailedAllocation, IsReportedAndLeavesNothingBehind)
 {
     g_mainThread = std::this_thread::get_id();
-    struct Case {
-        const char* name;
-        int records;
-        int shapes;
-        size_t cutInput;  // sequences longer than this are read in parts
-        bool otherThreadsOnly;
-        // Failures at the least; whether the second thread gets to read
-        // parts at all depends on timing.
-        int failures;
-    };
-    const Case cases[] = {
-        {"in parts", 300, 1, 0, false, 20},
-        {"in parts, on the second thread", 300, 1, 0, true, 0},
-        {"batches parsed ahead", 40000, 2, SIZE_MAX, false, 20},
-        {"batches parsed ahead, on the second thread", 40000, 2, SIZE_MAX, true, 10},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EngineOptions options;
-        options.cutInput = c.cutInput;
-        options.partInput = 700;
-        TempFolder folder;
-        const wxString input = folder.File("in.json");
-        const wxString output = folder.File("out.csv");
-        WriteFile(folder.Path() / "in.json", Document(c.records, c.shapes));
-        CSVStore store;  // one for all conversions, as the desktop's
-        store.SetOptions(options);
-        ASSERT_TRUE(store.LoadJSONFile(input, false));
-        const std::string expected = store.CSVText();
-        int failures = 0;
-        for (long allocation = 0;; allocation = allocation < 8 ? allocation + 1 : allocation * 5 / 4) {
-            WriteFile(folder.Path() / "out.csv", "old");
-            LogCapture log;
-            bool loaded = false;
-            bool saved = false;
-            {
-                const Armed armed(allocation, c.otherThreadsOnly);
-                loaded = store.LoadJSONFile(input, false);
-                saved = loaded && store.SaveCSVFile(output);
-            }
-            if (!g_failed) {
-                EXPECT_TRUE(loaded && saved);
-                EXPECT_TRUE(ReadFile(folder.Path() / "out.csv") == expected);
-                break;
-            }
-            ++failures;
-            SCOPED_TRACE("allocation " + std::to_string(allocation));
-            if (loaded && saved) {  // failed where a failure is not fatal (a thread's buffer kept for later)
-                EXPECT_TRUE(ReadFile(folder.Path() / "out.csv") == expected);
-            } else {
-                EXPECT_TRUE(Contains(log.Texts(wxLOG_Error), "Not enough memory to convert:\n" + input));
-                EXPECT_EQ(ReadFile(folder.Path() / "out.csv"), "old");
-            }
-            EXPECT_EQ(TempFolder::Names(folder.Path()), (std::set<std::string>{"in.json", "out.csv"}));
-            // The next conversion in the same store is whole.
-            ASSERT_TRUE(store.LoadJSONFile(input, false));
-            ASSERT_TRUE(store.CSVText() == expected);
+    const Case& c = GetParam();
+    EngineOptions options;
+    options.cutInput = c.cutInput;
+    options.partInput = 700;
+    const bool ahead = c.cutInput == SIZE_MAX;
+    if (ahead)
+        options.parseAheadInput = 0;
+    TempFolder folder;
+    const wxString input = folder.File("in.json");
+    const wxString output = folder.File("out.csv");
+    // Under the sanitizers a quarter of the sequence parsed ahead: still
+    // several batches, parsed ahead whatever its size.
+    WriteFile(folder.Path() / "in.json", Document(ahead ? c.records / kSanitizedShare : c.records, c.shapes));
+    CSVStore store;  // one for all conversions, as the desktop's
+    store.SetOptions(options);
+    ASSERT_TRUE(store.LoadJSONFile(input, false));
+    const std::string expected = store.CSVText();
+    int failures = 0;
+    for (long allocation = 0;; allocation = allocation < 8 ? allocation + 1 : allocation * 5 / 4) {
+        WriteFile(folder.Path() / "out.csv", "old");
+        LogCapture log;
+        bool loaded = false;
+        bool saved = false;
+        {
+            const Armed armed(allocation, c.otherThreadsOnly);
+            loaded = store.LoadJSONFile(input, false);
+            saved = loaded && store.SaveCSVFile(output);
         }
-        EXPECT_GE(failures, c.failures);
+        if (!g_failed) {
+            EXPECT_TRUE(loaded && saved);
+            EXPECT_TRUE(ReadFile(folder.Path() / "out.csv") == expected);
+            break;
+        }
+        ++failures;
+        SCOPED_TRACE("allocation " + std::to_string(allocation));
+        if (loaded && saved) {  // failed where a failure is not fatal (a thread's buffer kept for later)
+            EXPECT_TRUE(ReadFile(folder.Path() / "out.csv") == expected);
+        } else {
+            EXPECT_TRUE(Contains(log.Texts(wxLOG_Error), "Not enough memory to convert:\n" + input));
+            EXPECT_EQ(ReadFile(folder.Path() / "out.csv"), "old");
+        }
+        EXPECT_EQ(TempFolder::Names(folder.Path()), (std::set<std::string>{"in.json", "out.csv"}));
+        // The next conversion in the same store is whole.
+        ASSERT_TRUE(store.LoadJSONFile(input, false));
+        ASSERT_TRUE(store.CSVText() == expected);
     }
+    EXPECT_GE(failures, c.failures);
 }
+
+INSTANTIATE_TEST_SUITE_P(OutOfMemory, EveryFailedAllocation,
+                         testing::Values(Case{"InParts", 300, 1, 0, false, 20},
+                                         Case{"InPartsOnTheSecondThread", 300, 1, 0, true, 0},
+                                         Case{"BatchesParsedAhead", 40000, 2, SIZE_MAX, false, 20},
+                                         Case{"BatchesParsedAheadOnTheSecondThread", 40000, 2, SIZE_MAX, true, 10}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

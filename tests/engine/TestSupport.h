@@ -10,6 +10,14 @@
 #include "LogCapture.h"
 #include "TempFolder.h"
 
+// Under the sanitizers a load is about ten times slower: the largest tests
+// do this share of their work there (all of it in the normal build).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSanitizedShare = 4;
+#else
+constexpr int kSanitizedShare = 1;
+#endif
+
 struct Conversion {
     bool loaded = false;
     bool hasData = false;

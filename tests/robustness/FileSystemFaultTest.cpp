@@ -38,6 +38,16 @@ std::string LargeDocument()
 
 constexpr long long kDiskSize = 64 << 10;
 
+// Records, 48 MB of them by default, with as much CSV: a copy of it takes
+// a while, and its rows are far beyond what the store keeps in memory.
+std::string Records(int count = 400000)
+{
+    std::string document = "[";
+    for (int i = 0; i < count; ++i)
+        document += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"t\":\"" + std::string(100, 'x') + "\"}";
+    return document + "]";
+}
+
 size_t Position(const std::string& text, const std::string& message)
 {
     const size_t at = text.find(message);
@@ -400,6 +410,31 @@ TEST_F(FileSystemFault, MemoryLimitIsReportedAsAnError)
     }
 }
 
+// In another dialect the rows wait in a temporary file beside the output,
+// not in the temporary folder: with no temporary folder at all, memory
+// stays flat, so a conversion far larger than the memory limit succeeds.
+TEST_F(FileSystemFault, DialectWithoutATemporaryFolderConvertsUnderAMemoryLimit)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own memory does not fit under a limit";
+#endif
+    WriteFile(input, Records());
+    const fs::path output = scratch.Out() / "result.csv";
+    ChildLimits limits;
+    limits.tempFolder = scratch.Path() / "missing";
+    limits.addressSpaceLimit = 200ll << 20;  // far below the CSV held in memory
+
+    const ChildRun run =
+        RunChild(TABULOXCMD_PATH, {"--delimiter", ";", input.string(), output.string()}, scratch.Path(), limits);
+
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.signal << "\n" << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string start = "\xEF\xBB\xBF\"root\";\"n\";\"t\"\n1;0;\"xxx";
+    EXPECT_EQ(ReadFile(output).substr(0, start.size()), start);
+    EXPECT_GT(fs::file_size(output), 40u << 20);
+    EXPECT_EQ(TempFolder::Names(scratch.Out()), std::set<std::string>{"result.csv"});
+}
+
 // Runs the program where the system offers no unnamed temporary files, as
 // on FUSE and network file systems: in a mount namespace of its own whose
 // /proc is an empty file system (the program links an unnamed file into
@@ -433,10 +468,7 @@ TEST_F(FileSystemFault, KilledWhileWritingANamedTemporaryFileLeavesNothing)
 {
     if (!CanRunWithoutUnnamedFiles(scratch.Path()))
         GTEST_SKIP() << "cannot run the program in a mount namespace without /proc here";
-    std::string document = "[";
-    for (int i = 0; i < 400000; ++i)
-        document += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"t\":\"" + std::string(100, 'x') + "\"}";
-    WriteFile(input, document + "]");
+    WriteFile(input, Records());
     const fs::path output = scratch.Out() / "result.csv";
     const std::string old = "\xEF\xBB\xBF\"old\"\n";
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -471,6 +503,57 @@ TEST_F(FileSystemFault, KilledWhileWritingANamedTemporaryFileLeavesNothing)
             }
             EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty());
         }
+    }
+}
+
+// An output with other hard links is written into, not replaced. A signal
+// that comes while the finished CSV is copied into it (sent the moment the
+// file starts to change) is held back until the copy is whole: the file
+// and its link then hold the whole new CSV, never part of it, and the
+// program still ends by the signal.
+TEST_F(FileSystemFault, SignalWhileWritingIntoAHardLinkedOutputWaitsForTheWholeFile)
+{
+    WriteFile(input, Records(160000));  // 19 MB: the copy takes milliseconds, the signal comes in microseconds
+    const fs::path expected = scratch.Out() / "expected.csv";
+    ASSERT_EQ(Convert({input.string(), expected.string()}).exitCode, 0);
+    const std::string whole = ReadFile(expected);
+    const fs::path output = scratch.Out() / "result.csv";
+    const fs::path link = scratch.Out() / "link.csv";
+    const std::string old = "\xEF\xBB\xBF\"old\"\n";
+    // Converts into the linked output, sending `signal` once it changes.
+    auto convertSignalled = [&](int signal) {
+        fs::remove(output);
+        fs::remove(link);
+        WriteFile(output, old);
+        fs::create_hard_link(output, link);
+        bool changed = false;
+        ChildLimits limits;
+        limits.tempFolder = scratch.Temp();
+        limits.whileRunning = [&](int pid) {
+            struct stat st;
+            while (!changed && Running(pid))
+                changed = stat(link.c_str(), &st) == 0 && size_t(st.st_size) != old.size();
+            kill(pid, signal);
+        };
+        const ChildRun run = RunChild(TABULOXCMD_PATH, {"-o", input.string(), output.string()}, scratch.Path(), limits);
+        EXPECT_TRUE(changed) << "ended before the output changed: " << run.errors;
+        return run;
+    };
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ChildRun run = convertSignalled(signal);
+        // On a busy machine this process may see the change only once the
+        // program has ended: then the signal came too late, and it is sent
+        // again on another run.
+        for (int again = 0; again < 5 && run.exited && run.exitCode == 0; ++again)
+            run = convertSignalled(signal);
+
+        EXPECT_FALSE(run.exited) << run.errors;
+        EXPECT_EQ(run.signal, signal);
+        EXPECT_TRUE(ReadFile(output) == whole) << "the output is neither old nor whole";
+        EXPECT_TRUE(ReadFile(link) == whole) << "the link is neither old nor whole";
+        EXPECT_EQ(fs::hard_link_count(output), 2u);
+        EXPECT_TRUE(TempFolder::Names(scratch.Temp()).empty());
     }
 }
 

@@ -242,4 +242,33 @@ TEST_P(HostileInput, EndsWithItsExitCodeAndMessagesAndLeavesNothingBehind)
 INSTANTIATE_TEST_SUITE_P(Tabuloxcmd, HostileInput, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
+// Text before the document (blanks, a compression bomb's zeros) is passed
+// over with its pages given back: memory stays flat however much of it
+// there is. The peak is the child's own, as /usr/bin/time measures it.
+TEST(HostileInputMemory, TextBeforeTheDocumentIsPassedOverInFlatMemory)
+{
+    ScratchFolder scratch;
+    const struct {
+        const char* name;
+        std::string make;
+        int exitCode;
+    } cases[] = {
+        {"blanks.json", "(head -c 200M /dev/zero | tr '\\0' ' '; echo '[{\"a\":1}]') > blanks.json", 0},
+        {"bomb.json.gz", "head -c 200M /dev/zero | gzip -1 > bomb.json.gz", 2},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(RunChild("/bin/sh", {"-c", c.make}, scratch.In()).exitCode, 0) << c.name;
+        ChildLimits limits;
+        limits.tempFolder = scratch.Temp();
+        const ChildRun run = RunChild("/usr/bin/time", {"-f", "peak %M", TABULOXCMD_PATH, "--quiet",
+                                                        (scratch.In() / c.name).string(), "-"},
+                                      scratch.Path(), limits);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.errors;
+        const size_t peak = run.errors.rfind("peak ");
+        ASSERT_NE(peak, std::string::npos) << run.errors;
+        EXPECT_LT(std::stoul(run.errors.substr(peak + 5)), 150000u) << c.name << ": kilobytes resident at most";
+        fs::remove(scratch.In() / c.name);
+    }
+}
+
 }  // namespace
