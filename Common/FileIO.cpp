@@ -68,10 +68,15 @@ ssize_t FileIO::ReadSome(int fd, char* data, size_t size)
     }
 }
 
-int FileIO::CreateTempFile()
+std::string FileIO::TempFolder()
 {
     const char* dir = std::getenv("TMPDIR");
-    const std::string folder = dir && *dir ? dir : "/tmp";
+    return dir && *dir ? dir : "/tmp";
+}
+
+int FileIO::CreateTempFile()
+{
+    const std::string folder = TempFolder();
     int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0)
         return fd;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <sys/types.h>
 
@@ -22,6 +23,9 @@ bool Write(int fd, const char* data, size_t size);
 // waiting for one left non-blocking by whoever opened it: the bytes read,
 // 0 at the end, -1 on an error.
 ssize_t ReadSome(int fd, char* data, size_t size);
+
+// The folder temporary files go to: $TMPDIR, or /tmp.
+std::string TempFolder();
 
 // A temporary file of no name in $TMPDIR (or /tmp), gone with the process
 // whatever happens to it, open for reading and writing; -1 when none can
