@@ -1,5 +1,8 @@
 #include "WorkbookWriter.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <xlsxwriter.h>
@@ -17,6 +20,16 @@ WorkbookWriter::~WorkbookWriter()
 {
     if (m_workbook)
         lxw_workbook_free(m_workbook);  // unfinished: nothing is written
+}
+
+// libxlsxwriter goes on past a failed write of its temporary files (a
+// full disk, a file-size limit) and would make a workbook cut short: such
+// failures are found by the streams' error flags and by errno.
+bool WorkbookWriter::WriteFailed(int error)
+{
+    m_error = std::strerror(error);
+    m_status = Status::Failed;
+    return false;
 }
 
 bool WorkbookWriter::Check(int error)
@@ -75,6 +88,11 @@ bool WorkbookWriter::NewSheet()
 // header and first rows.
 void WorkbookWriter::CloseSheet()
 {
+    // The rows before the last have left memory for the sheet's temporary file.
+    if (FILE* rows = m_sheet->optimize_tmpfile; rows && (std::fflush(rows) != 0 || std::ferror(rows))) {
+        WriteFailed(errno ? errno : EIO);
+        return;
+    }
     if (m_columns == 0)
         return;
     worksheet_freeze_panes(m_sheet, 1, 0);
@@ -157,6 +175,9 @@ WorkbookWriter::Status WorkbookWriter::Finish()
     if (m_status != Status::Ok)
         return m_status;  // the destructor drops it
     // Closing writes the file and frees the workbook, whatever happens.
-    Check(workbook_close(std::exchange(m_workbook, nullptr)));
+    errno = 0;
+    if (Check(workbook_close(std::exchange(m_workbook, nullptr))) &&
+        (errno == ENOSPC || errno == EFBIG || errno == EDQUOT || errno == EIO))
+        WriteFailed(errno);
     return m_status;
 }

@@ -57,6 +57,7 @@ private:
     void CloseSheet();
     bool Cell(uint32_t column, std::string_view csv, bool header);
     bool Check(int error);
+    bool WriteFailed(int error);
 
     std::string m_path;
     std::string m_sheetBase;
