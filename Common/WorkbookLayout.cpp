@@ -24,6 +24,8 @@ std::string WorkbookLayout::SheetName(std::string_view base, uint64_t number)
 {
     const std::string suffix = number > 1 ? " (" + std::to_string(number) + ")" : std::string();
     std::string name(WorkbookCell::Cut(base, kMaxSheetName - suffix.size()));
+    if (!suffix.empty())
+        name.erase(name.find_last_not_of(' ') + 1);  // "data (2)", never "data  (2)"
     for (char& c : name)
         if (Refused(c))
             c = '_';

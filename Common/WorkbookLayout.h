@@ -29,7 +29,8 @@ constexpr size_t kMaxSheetName = 31;
 // name without folder and extensions): the characters Excel refuses in a
 // sheet's name ([ ] : * ? / \ and control characters, an apostrophe at
 // either end) replaced by '_', then cut so that it fits with " (n)" after
-// it on the sheets from the second on. An empty name is "Sheet"; Excel's
+// it on the sheets from the second on (spaces before it dropped). An empty
+// name is "Sheet"; Excel's
 // own "History" becomes "History_".
 std::string SheetName(std::string_view base, uint64_t number);
 
