@@ -112,31 +112,32 @@ TEST(WorkbookCell, TypesEachCellFromItsCsvText)
 TEST(WorkbookCell, TextBeyondExcelsLimitIsCut)
 {
     std::string scratch;
+    std::string csv;  // the cell's text, which a text cell's view may point into
     const std::string limit(WorkbookCell::kMaxText, 'a');
-    WorkbookCell cell = WorkbookCell::Of(Quoted(limit), scratch);
+    WorkbookCell cell = WorkbookCell::Of(csv = Quoted(limit), scratch);
     EXPECT_FALSE(cell.cut);
     EXPECT_TRUE(cell.text == limit);
 
-    cell = WorkbookCell::Of(Quoted(limit + "b"), scratch);
+    cell = WorkbookCell::Of(csv = Quoted(limit + "b"), scratch);
     EXPECT_TRUE(cell.cut);
     EXPECT_TRUE(cell.text == limit);
 
     const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600, two units
-    cell = WorkbookCell::Of(Quoted(limit.substr(1) + emoji), scratch);
+    cell = WorkbookCell::Of(csv = Quoted(limit.substr(1) + emoji), scratch);
     EXPECT_TRUE(cell.cut);
     EXPECT_TRUE(cell.text == limit.substr(1));
 
     const std::string accented = "\xC3\xA9";  // one unit, two bytes
-    cell = WorkbookCell::Of(Quoted(limit.substr(1) + accented), scratch);
+    cell = WorkbookCell::Of(csv = Quoted(limit.substr(1) + accented), scratch);
     EXPECT_FALSE(cell.cut);
     EXPECT_TRUE(cell.text == limit.substr(1) + accented);
 
     // Doubled quotes count once, a guarded escape as it is written (the
     // start of it that fits reads as the start of the text).
-    cell = WorkbookCell::Of(Quoted(limit.substr(2) + "\"\"\"\""), scratch);
+    cell = WorkbookCell::Of(csv = Quoted(limit.substr(2) + "\"\"\"\""), scratch);
     EXPECT_FALSE(cell.cut);
     EXPECT_TRUE(cell.text == limit.substr(2) + "\"\"");
-    cell = WorkbookCell::Of(Quoted(limit.substr(10) + "_x0041_"), scratch);
+    cell = WorkbookCell::Of(csv = Quoted(limit.substr(10) + "_x0041_"), scratch);
     EXPECT_TRUE(cell.cut);
     EXPECT_TRUE(cell.text == limit.substr(10) + "_x005F_x00");
 }
