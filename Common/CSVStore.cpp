@@ -463,8 +463,10 @@ bool CSVStore::WriteWorkbook(int fd, const wxString& name)
     if (status == WorkbookWriter::Status::NoMemory)
         throw std::bad_alloc();
     if (status != WorkbookWriter::Status::Ok || !linesRead) {
-        wxLogError("Error - Excel workbook not written (%s):\n%s",
-                   wxString::FromUTF8(linesRead ? writer.Error() : "the table's lines could not be read"), name);
+        // A row libxlsxwriter refused stops the lines too: its words first.
+        const std::string why =
+            status != WorkbookWriter::Status::Ok ? writer.Error() : "the table's lines could not be read";
+        wxLogError("Error - Excel workbook not written (%s):\n%s", wxString::FromUTF8(why), name);
         return false;
     }
     m_sheets = writer.Sheets();

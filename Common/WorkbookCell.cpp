@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -112,6 +113,15 @@ bool WorkbookCell::ExactNumber(std::string_view text, double& value)
     // An integer's digits all count: an id keeps its zeros as it keeps the rest.
     if ((plainInteger ? all : significant) > kExactDigits)
         return false;
+    if (plainInteger) {
+        // Exact in a double: no need to round (most cells are such numbers).
+        uint64_t digits = 0;
+        for (const char c : text)
+            if (Digit(c))
+                digits = digits * 10 + uint64_t(c - '0');
+        value = text.front() == '-' && digits ? -double(digits) : double(digits);
+        return true;
+    }
     const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
     if (read.ec != std::errc() || read.ptr != text.data() + text.size())
         return false;

@@ -35,9 +35,15 @@ static uint64_t Next(uint64_t* state)
     return *state;
 }
 
-static void MakeRecord(uint64_t i, uint64_t* state, Record* r)
+/* Records repeat their texts and three of their numbers every kPool
+ * records, so the floor holds them all in memory from the start and its
+ * time is libxlsxwriter's alone; the id and the stamp count on. */
+enum { kPool = 65536 };
+
+static void MakeRecord(uint64_t i, Record* r)
 {
-    const uint64_t a = Next(state), b = Next(state);
+    uint64_t state = 0x9E3779B97F4A7C15ull * (i % kPool + 1);
+    const uint64_t a = Next(&state), b = Next(&state);
     snprintf(r->text[0], sizeof r->text[0], "Customer %" PRIu64, a % 1000003);
     snprintf(r->text[1], sizeof r->text[1], "%s", kCities[a % 8]);
     snprintf(r->text[2], sizeof r->text[2], "user%" PRIu64 "@example.com", b % 999983);
@@ -64,11 +70,10 @@ static int WriteJson(uint64_t records, const char* path)
     FILE* out = fopen(path, "wb");
     if (!out)
         return 1;
-    uint64_t state = 42;
     Record r;
     fputc('[', out);
     for (uint64_t i = 0; i < records; ++i) {
-        MakeRecord(i, &state, &r);
+        MakeRecord(i, &r);
         fprintf(out, "%s{\"id\":%s,\"name\":\"%s\",\"city\":\"%s\",\"email\":\"%s\",\"status\":\"%s\","
                      "\"code\":\"%s\",\"qty\":%s,\"price\":%s,\"score\":%s,\"stamp\":%s}\n",
                 i ? "," : "", r.number[0], r.text[0], r.text[1], r.text[2], r.text[3], r.text[4], r.number[1],
@@ -89,18 +94,23 @@ static int WriteWorkbook(uint64_t records, const char* path)
     worksheet_write_string(sheet, 0, 0, "root", bold);
     for (int c = 0; c < kMembers; ++c)
         worksheet_write_string(sheet, 0, (lxw_col_t)(c + 1), kNames[c], bold);
-    uint64_t state = 42;
-    Record r;
+    Record* pool = malloc(sizeof(Record) * kPool);
+    if (!pool)
+        return 1;
+    for (uint64_t k = 0; k < kPool; ++k)
+        MakeRecord(k, &pool[k]);
     for (uint64_t i = 0; i < records; ++i) {
-        MakeRecord(i, &state, &r);
+        const Record* r = &pool[i % kPool];
         const lxw_row_t row = (lxw_row_t)(i + 1);
         worksheet_write_number(sheet, row, 0, (double)(i + 1), NULL);
-        worksheet_write_number(sheet, row, 1, r.value[0], NULL);
+        worksheet_write_number(sheet, row, 1, (double)(i + 1), NULL);
         for (int t = 0; t < 5; ++t)
-            worksheet_write_string(sheet, row, (lxw_col_t)(2 + t), r.text[t], NULL);
-        for (int n = 1; n < 5; ++n)
-            worksheet_write_number(sheet, row, (lxw_col_t)(6 + n), r.value[n], NULL);
+            worksheet_write_string(sheet, row, (lxw_col_t)(2 + t), r->text[t], NULL);
+        for (int n = 1; n < 4; ++n)
+            worksheet_write_number(sheet, row, (lxw_col_t)(6 + n), r->value[n], NULL);
+        worksheet_write_number(sheet, row, 10, (double)(1700000000 + i), NULL);
     }
+    free(pool);
     worksheet_freeze_panes(sheet, 1, 0);
     worksheet_autofilter(sheet, 0, 0, (lxw_row_t)records, kMembers);
     worksheet_set_column(sheet, 0, kMembers, 12, NULL);
