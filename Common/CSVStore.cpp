@@ -117,7 +117,7 @@ bool CSVStore::LoadJSONFile(const wxString& fileName, bool stripTags)
     bool loaded = false;
     try {
         m_source = fileName;
-        m_sheetBase = SheetBase(fileName);
+        m_fromStream = false;
         loaded = ReadJSONFile(fileName, stripTags);
     } catch (const std::bad_alloc&) {
         OutOfMemory(fileName);
@@ -145,7 +145,7 @@ bool CSVStore::LoadJSONStream(int fd, bool stripTags, const wxString& name)
     bool loaded = false;
     try {
         m_source = name;
-        m_sheetBase = "stdin";  // as the CSV of standard input is named
+        m_fromStream = true;
         InputFile input;
         loaded = Opened(input.OpenStream(fd, m_progress), name) && ReadInput(input, name, stripTags);
     } catch (const std::bad_alloc&) {
@@ -202,7 +202,7 @@ bool CSVStore::LoadJSONText(std::string_view text, bool stripTags, const wxStrin
     bool loaded = false;
     try {
         m_source = name;
-        m_sheetBase = SheetBase(name);
+        m_fromStream = false;
         loaded = LoadBuffer(text.data(), text.size(), stripTags, nullptr);
     } catch (const std::bad_alloc&) {
         OutOfMemory(name);
@@ -449,7 +449,9 @@ bool CSVStore::WorkbookFits(const wxString& name) const
 bool CSVStore::WriteWorkbook(int fd, const wxString& name)
 {
     // libxlsxwriter writes to a file it opens by name; this one reaches `fd`.
-    WorkbookWriter writer("/proc/self/fd/" + std::to_string(fd), std::string(m_sheetBase.utf8_str()),
+    // Sheets are named after the input; standard input as its CSV would be.
+    const wxString sheetBase = m_fromStream ? wxString("stdin") : SheetBase(m_source);
+    WorkbookWriter writer("/proc/self/fd/" + std::to_string(fd), std::string(sheetBase.utf8_str()),
                           FileIO::TempFolder(), m_sheetLimits);
     const uint32_t columns = m_table.MaxColumns();
     const bool zip64 = WorkbookLayout::NeedsZip64(m_table.Rows().Bytes(), m_table.RowCount(), columns);

@@ -167,11 +167,11 @@ private:
     wxString m_plannedName;
     bool m_plannedSimple = false;
     bool m_plannedReplace = true;
-    wxString m_source;  // the file loaded last, for messages
+    wxString m_source;  // the file loaded last, for messages and a workbook's sheets
     CsvDialect m_dialect;
     OutputForm m_form = OutputForm::Csv;
     WorkbookWriter::Limits m_sheetLimits;
-    wxString m_sheetBase;  // what the sheets are named after
+    bool m_fromStream = false;  // the file loaded last was standard input
     uint64_t m_sheets = 0;    // of the workbook written last
     uint64_t m_cutCells = 0;  // its cells whose text was cut
     InputFile::Progress m_progress;
