@@ -7,17 +7,22 @@
 #include <unordered_set>
 #include <utility>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include "AtomicFile.h"
 #include "ByteSink.h"
 #include "DialectSink.h"
-#include "FileIO.h"
 #include "CellText.h"
+#include "FileIO.h"
 #include "Flattener.h"
 #include "InputFile.h"
 #include "JsonLoader.h"
+#include "LineCells.h"
 #include "MappedFile.h"
 #include "kwxFileCommon.h"
 #include "wxJSONValue.h"
@@ -39,6 +44,13 @@ size_t CharacterSize(const std::string& text, size_t at)
         ++end;
     return end - at;
 }
+// What a workbook's sheets are named after: the input's name without its
+// folder and extensions (data.json.gz gives data).
+wxString SheetBase(const wxString& path)
+{
+    return wxFileName(ksFileCommon::RemoveCompressionExtension(path)).GetName();
+}
+
 // The last member name of `path`, without brackets and a parenthesised part.
 std::string SimpleName(const std::string& path)
 {
@@ -111,6 +123,7 @@ bool CSVStore::LoadJSONFile(const wxString& fileName, bool stripTags)
     bool loaded = false;
     try {
         m_source = fileName;
+        m_fromStream = false;
         loaded = ReadJSONFile(fileName, stripTags);
     } catch (const std::bad_alloc&) {
         OutOfMemory(fileName);
@@ -139,6 +152,7 @@ bool CSVStore::LoadJSONStream(int fd, bool stripTags, const wxString& name)
     bool loaded = false;
     try {
         m_source = name;
+        m_fromStream = true;
         InputFile input;
         loaded = Opened(input, input.OpenStream(fd, m_progress), name) && ReadInput(input, name, stripTags);
     } catch (const std::bad_alloc&) {
@@ -199,6 +213,7 @@ bool CSVStore::LoadJSONText(std::string_view text, bool stripTags, const wxStrin
     bool loaded = false;
     try {
         m_source = name;
+        m_fromStream = false;
         loaded = LoadBuffer(text.data(), text.size(), stripTags, nullptr);
     } catch (const std::bad_alloc&) {
         OutOfMemory(name);
@@ -340,10 +355,10 @@ void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders, bool rep
     m_plannedName = fileName;
     m_plannedSimple = simpleHeaders;
     m_plannedReplace = replace;
-    if (!m_dialect.IsDefault()) {
-        // Every byte goes through the dialect when saved, into a file of its
-        // own; the rows wait in this one meanwhile, beside the output rather
-        // than in the temporary folder, which may be small or full.
+    if (!m_dialect.IsDefault() || m_form != OutputForm::Csv) {
+        // Every byte goes through the dialect or the workbook when saved, into
+        // a file of its own; the rows wait in this one meanwhile, beside the
+        // output rather than in the temporary folder, which may be small or full.
         m_table.Rows().SpillTo(m_planned->Fd(), [] { return uint64_t(0); });
         return;
     }
@@ -366,7 +381,7 @@ std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName, bool re
     DropPlan();
     const RowSpool& rows = m_table.Rows();
     if (!planned || fileName != m_plannedName || replace != m_plannedReplace || !m_dialect.IsDefault() ||
-        !rows.InTarget() ||
+        m_form != OutputForm::Csv || !rows.InTarget() ||
         HeaderLine(m_table.Headers()).size() != rows.FileStart() || rows.NarrowestRun() < m_table.MaxColumns())
         return nullptr;
     return planned;
@@ -411,6 +426,9 @@ CSVStore::NewFile CSVStore::Write(wxString& fileName, bool replace, const wxStri
 {
     if (!m_hasData)
         return NewFile::Failed;
+    const bool workbook = m_form == OutputForm::Workbook;
+    if (workbook && !WorkbookFits(fileName))
+        return NewFile::Failed;  // nothing made
     std::unique_ptr<AtomicFile> file = TakePlan(fileName, replace);
     const bool inPlace = file != nullptr;
     if (!inPlace) {
@@ -421,16 +439,108 @@ CSVStore::NewFile CSVStore::Write(wxString& fileName, bool replace, const wxStri
         }
     }
     m_counters.plannedSaves += inPlace;
-    const bool written = inPlace ? WriteHeaderInPlace(*file) : WriteCSV(*file);
+    const bool written = inPlace    ? WriteHeaderInPlace(*file)
+                         : workbook ? WriteWorkbook(file->Fd(), fileName)
+                                    : WriteCSV(*file);
     if (written && file->Commit(NativePath(plainName))) {
         if (!replace)
             fileName = wxString(file->Target().c_str(), *wxConvFileName);
+        if (workbook)
+            ReportWorkbook(fileName);
         return NewFile::Saved;
     }
     if (written && !replace && errno == EEXIST)
         return NewFile::NoFreeName;
     ksFileCommon::FileWriteErrorMessage(fileName);
     return NewFile::Failed;
+}
+
+bool CSVStore::WorkbookFits(const wxString& name) const
+{
+    if (m_table.MaxColumns() <= m_sheetLimits.columns)
+        return true;
+    wxLogError("Error - The table has %u columns, more than the %u of an Excel sheet; convert it to CSV "
+               "instead:\n%s",
+               unsigned(m_table.MaxColumns()), unsigned(m_sheetLimits.columns), name);
+    return false;
+}
+
+// Writes the workbook into the open, empty file `fd`. Running out of
+// memory is thrown, as elsewhere in saving.
+bool CSVStore::WriteWorkbook(int fd, const wxString& name)
+{
+    // libxlsxwriter writes to a file it opens by name; this one reaches `fd`.
+    // Sheets are named after the input; standard input as its CSV would be.
+    const wxString sheetBase = m_fromStream ? wxString("stdin") : SheetBase(m_source);
+    WorkbookWriter writer("/proc/self/fd/" + std::to_string(fd), std::string(sheetBase.utf8_str()),
+                          FileIO::TempFolder(), m_sheetLimits);
+    const uint32_t columns = m_table.MaxColumns();
+    const bool zip64 = WorkbookLayout::NeedsZip64(m_table.Rows().Bytes(), m_table.RowCount(), columns);
+    WorkbookWriter::Status status = writer.Begin(m_table.Headers(), columns, zip64);
+    bool linesRead = true;
+    if (status == WorkbookWriter::Status::Ok) {
+        LineCells lines([&writer](std::span<const std::string_view> cells) { return writer.Row(cells); });
+        linesRead = m_table.Rows().CopyTo(lines, columns) && lines.Flush();
+        status = writer.Finish();
+    }
+    if (status == WorkbookWriter::Status::NoMemory)
+        throw std::bad_alloc();
+    if (status != WorkbookWriter::Status::Ok || !linesRead) {
+        // A row libxlsxwriter refused stops the lines too: its words first.
+        const std::string why =
+            status != WorkbookWriter::Status::Ok ? writer.Error() : "the table's lines could not be read";
+        wxLogError("Error - Excel workbook not written (%s):\n%s", wxString::FromUTF8(why), name);
+        return false;
+    }
+    m_sheets = writer.Sheets();
+    m_cutCells = writer.CutCells();
+    return true;
+}
+
+void CSVStore::ReportWorkbook(const wxString& name) const
+{
+    if (m_cutCells)
+        wxLogWarning("Text cut to Excel's limit of 32,767 characters in %llu cell(s):\n%s",
+                     static_cast<unsigned long long>(m_cutCells), name);
+    if (m_sheets > 1)
+        wxLogMessage("The table's %llu rows written on %llu sheets (a sheet holds 1,048,576 rows with its "
+                     "header):\n%s",
+                     static_cast<unsigned long long>(m_table.RowCount()), static_cast<unsigned long long>(m_sheets),
+                     name);
+}
+
+bool CSVStore::WriteOutput(ByteSink& sink, const wxString& name)
+{
+    if (m_form == OutputForm::Csv)
+        return WriteCSV(sink);
+    if (!m_hasData || !WorkbookFits(name))
+        return false;
+    const int fd = FileIO::CreateTempFile();
+    if (fd < 0) {
+        wxLogError("Error - No room for a temporary copy of the workbook:\n%s", name);
+        return false;
+    }
+    bool written = false;
+    try {
+        written = WriteWorkbook(fd, name) && CopyWorkbook(fd, sink, name);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    close(fd);
+    if (written)
+        ReportWorkbook(name);
+    return written;
+}
+
+// Copies the finished workbook in `fd` to `sink`.
+bool CSVStore::CopyWorkbook(int fd, ByteSink& sink, const wxString& name)
+{
+    struct stat st;
+    if (fstat(fd, &st) == 0 && sink.CopyFrom(fd, 0, uint64_t(st.st_size)) && sink.Flush())
+        return true;
+    ksFileCommon::FileWriteErrorMessage(name);
+    return false;
 }
 
 std::string CSVStore::CSVText()

@@ -20,8 +20,10 @@
 #include "EngineCounters.h"
 #include "EngineOptions.h"
 #include "InputFile.h"
+#include "OutputForm.h"
 #include "Row.h"
 #include "Table.h"
+#include "WorkbookWriter.h"
 
 class wxJSONValue;
 class Flattener;
@@ -80,6 +82,16 @@ public:
     void SetDialect(const CsvDialect& dialect) { m_dialect = dialect; }
     const CsvDialect& Dialect() const { return m_dialect; }
 
+    // What the table is saved as: CSV in the store's dialect (the default),
+    // or an Excel workbook (WorkbookWriter), whose one sheet (or more, when
+    // the rows do not fit one) is named after the file loaded; the dialect
+    // then plays no part. Rows of a workbook never go straight into a
+    // planned output.
+    void SetForm(OutputForm form) { m_form = form; }
+    OutputForm Form() const { return m_form; }
+    // The limits of a workbook's sheet: Excel's unless tests say otherwise.
+    void SetSheetLimits(const WorkbookWriter::Limits& limits) { m_sheetLimits = limits; }
+
     // Told how far the load has read (bytes done, and the total or 0 while
     // it is unknown) on the loading thread, every so often: while a pipe or
     // a compressed file is copied out, then while the JSON is read. Its
@@ -88,9 +100,11 @@ public:
     void SetProgress(InputFile::Progress progress) { m_progress = std::move(progress); }
     bool Stopped() const { return m_stopped; }
 
-    // Writes the table to `fileName` through a temporary file in the same
-    // folder that replaces the target only when complete. False (nothing
-    // touched, no message) when the store holds no data.
+    // Writes the table, in the store's form, to `fileName` through a
+    // temporary file in the same folder that replaces the target only when
+    // complete. False (nothing touched, no message) when the store holds no
+    // data. A workbook whose text had to be cut, or whose rows took more
+    // than one sheet, is reported once it is in place.
     bool SaveCSVFile(const wxString& fileName);
 
     // Writes the table as SaveCSVFile does, but replaces nothing: the file
@@ -105,6 +119,12 @@ public:
     // Writes byte-order mark, header line and data lines to `sink`, in the
     // store's dialect.
     bool WriteCSV(ByteSink& sink);
+
+    // Writes the table in the store's form to `sink` (standard output, a
+    // device): the CSV, or the workbook, made in a temporary file first (a
+    // workbook is written by seeking back). `name` stands for the output
+    // in messages. False after the cause was logged.
+    bool WriteOutput(ByteSink& sink, const wxString& name);
 
     // The whole CSV text in memory (tests, fuzzing).
     std::string CSVText();
@@ -137,6 +157,10 @@ private:
     NewFile Write(wxString& fileName, bool replace, const wxString& plainName);
     void OutOfMemory(const wxString& name);
     bool WriteHeaderInPlace(AtomicFile& file);
+    bool WorkbookFits(const wxString& name) const;
+    bool WriteWorkbook(int fd, const wxString& name);
+    bool CopyWorkbook(int fd, ByteSink& sink, const wxString& name);
+    void ReportWorkbook(const wxString& name) const;
 
     Table m_table;
     EngineOptions m_options;
@@ -145,8 +169,13 @@ private:
     wxString m_plannedName;
     bool m_plannedSimple = false;
     bool m_plannedReplace = true;
-    wxString m_source;  // the file loaded last, for messages
+    wxString m_source;  // the file loaded last, for messages and a workbook's sheets
     CsvDialect m_dialect;
+    OutputForm m_form = OutputForm::Csv;
+    WorkbookWriter::Limits m_sheetLimits;
+    bool m_fromStream = false;  // the file loaded last was standard input
+    uint64_t m_sheets = 0;    // of the workbook written last
+    uint64_t m_cutCells = 0;  // its cells whose text was cut
     InputFile::Progress m_progress;
     bool m_stopped = false;
 };

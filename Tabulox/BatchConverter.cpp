@@ -12,12 +12,12 @@ BatchConverter::BatchConverter(CSVStore& store, BatchDialogs& dialogs, BatchProg
 {
 }
 
-wxFileName BatchConverter::OutputFileFor(const wxString& inputPath, const wxString& outputFolder)
+wxFileName BatchConverter::OutputFileFor(const wxString& inputPath, const wxString& outputFolder, OutputForm form)
 {
     const wxString name = ksFileCommon::GetFileNameFromPath(inputPath);
     const wxString base =
         ksFileCommon::RemoveExtension(ksFileCommon::RemoveCompressionExtension(name), wxString());
-    return wxFileName(outputFolder, base + ".csv");
+    return wxFileName(outputFolder, base + "." + Extension(form));
 }
 
 int BatchConverter::Run(const wxArrayString& inputFiles, const wxString& outputFolder,
@@ -71,12 +71,13 @@ bool BatchConverter::SettleOutput(wxFileName& output, FileConversion::Target& pl
 bool BatchConverter::ConvertFile(const wxString& inputPath, const wxString& outputFolder,
                                  const BatchOptions& options)
 {
-    wxFileName output = OutputFileFor(inputPath, outputFolder);
+    wxFileName output = OutputFileFor(inputPath, outputFolder, options.form);
     FileConversion::Target target;
     if (!SettleOutput(output, target))
         return false;
     target.path = output.GetFullPath();
     m_store.SetDialect(options.dialect);
+    m_store.SetForm(options.form);
     m_store.SetProgress(m_progress.Reading());
     FileConversion::Settings settings;
     settings.stripTags = options.stripHtml;

@@ -12,6 +12,7 @@
 #include "BatchProgress.h"
 #include "CsvDialect.h"
 #include "FileConversion.h"
+#include "OutputForm.h"
 
 class BatchDialogs;
 class CSVStore;
@@ -21,6 +22,7 @@ struct BatchOptions {
     bool simpleHeaders = true;
     bool keepFileTime = false;
     CsvDialect dialect;  // the form the CSV files are written in
+    OutputForm form = OutputForm::Csv;  // CSV files, or Excel workbooks
 };
 
 class BatchConverter {
@@ -34,8 +36,10 @@ public:
             const BatchOptions& options);
 
     // The input's name without its extension (and a compression's before
-    // it: data.json.gz gives data.csv), plus ".csv", in `outputFolder`.
-    static wxFileName OutputFileFor(const wxString& inputPath, const wxString& outputFolder);
+    // it: data.json.gz gives data.csv), plus the form's extension (".csv",
+    // ".xlsx"), in `outputFolder`.
+    static wxFileName OutputFileFor(const wxString& inputPath, const wxString& outputFolder,
+                                    OutputForm form = OutputForm::Csv);
 
 private:
     bool ConvertFile(const wxString& inputPath, const wxString& outputFolder,

@@ -8,6 +8,8 @@ const wxString kDelimiter = "/Output/Delimiter";
 const wxString kCrLf = "/Output/CRLF";
 const wxString kBom = "/Output/ByteOrderMark";
 const wxString kSafeCells = "/Output/SafeCells";
+// "csv" or "xlsx", the files' extension.
+const wxString kForm = "/Output/Form";
 }  // namespace
 
 CsvDialect DialectSettings::Read(wxConfigBase& config)
@@ -28,5 +30,17 @@ void DialectSettings::Write(wxConfigBase& config, const CsvDialect& dialect)
     config.Write(kCrLf, dialect.crlf);
     config.Write(kBom, dialect.bom);
     config.Write(kSafeCells, dialect.safeCells);
+    config.Flush();
+}
+
+OutputForm DialectSettings::ReadForm(wxConfigBase& config)
+{
+    return config.Read(kForm, wxString()) == Extension(OutputForm::Workbook) ? OutputForm::Workbook
+                                                                             : OutputForm::Csv;
+}
+
+void DialectSettings::WriteForm(wxConfigBase& config, OutputForm form)
+{
+    config.Write(kForm, wxString(Extension(form)));
     config.Flush();
 }

@@ -45,6 +45,8 @@ const wxWindowID ID_DELIMITER_PIPE = ID_ABOUT + 5;
 const wxWindowID ID_CRLF = ID_ABOUT + 6;
 const wxWindowID ID_BOM = ID_ABOUT + 7;
 const wxWindowID ID_SAFE_CELLS = ID_ABOUT + 8;
+const wxWindowID ID_FORM_CSV = ID_ABOUT + 9;
+const wxWindowID ID_FORM_WORKBOOK = ID_ABOUT + 10;
 
 namespace {
 const std::pair<wxWindowID, char> kDelimiters[] = {
@@ -68,6 +70,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_PREVIEW, MainFrame::OnPreview)
     EVT_UPDATE_UI(ID_PREVIEW, MainFrame::OnUpdatePreview)
     EVT_MENU_RANGE(ID_DELIMITER_COMMA, ID_SAFE_CELLS, MainFrame::OnOutputOption)
+    EVT_MENU_RANGE(ID_FORM_CSV, ID_FORM_WORKBOOK, MainFrame::OnOutputForm)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
@@ -108,6 +111,7 @@ MainFrame::MainFrame()
     EnableFileDrop();
     m_inputFilesText->Bind(wxEVT_LEFT_DCLICK, &MainFrame::OnInputDoubleClick, this);
     ShowDialect(DialectSettings::Read(*wxConfigBase::Get()));
+    ShowForm(DialectSettings::ReadForm(*wxConfigBase::Get()));
 }
 
 void MainFrame::CreateMenuBar()
@@ -117,6 +121,9 @@ void MainFrame::CreateMenuBar()
     fileMenu->AppendSeparator();
     fileMenu->Append(wxID_EXIT);
     auto* optionsMenu = new wxMenu;
+    optionsMenu->AppendRadioItem(ID_FORM_CSV, _("CSV"));
+    optionsMenu->AppendRadioItem(ID_FORM_WORKBOOK, _("Excel workbook (.xlsx)"));
+    optionsMenu->AppendSeparator();
     optionsMenu->AppendRadioItem(ID_DELIMITER_COMMA, _("&Comma between cells  ( , )"));
     optionsMenu->AppendRadioItem(ID_DELIMITER_SEMICOLON, _("&Semicolon between cells  ( ; )"));
     optionsMenu->AppendRadioItem(ID_DELIMITER_TAB, _("&Tab between cells"));
@@ -428,7 +435,7 @@ void MainFrame::OnOK(wxCommandEvent&)
 
     ProgressBatchDialogs dialogs(this, *progress, busyCursor);
     BatchConverter batch(m_store, dialogs);
-    const BatchOptions options{m_stripHtml, m_simpleHeaders, m_keepFileTime, m_dialect};
+    const BatchOptions options{m_stripHtml, m_simpleHeaders, m_keepFileTime, m_dialect, m_form};
     const int converted = batch.Run(m_inputFiles, m_outputFolder, options);
 
     // Close only marks a run that did not reach its maximum as cancelled;
@@ -471,6 +478,22 @@ void MainFrame::OnOutputOption(wxCommandEvent& event)
     if (id == ID_SAFE_CELLS)
         m_dialect.safeCells = event.IsChecked();
     DialectSettings::Write(*wxConfigBase::Get(), m_dialect);
+}
+
+void MainFrame::ShowForm(OutputForm form)
+{
+    m_form = form;
+    wxMenuBar* menuBar = GetMenuBar();
+    menuBar->Check(form == OutputForm::Workbook ? ID_FORM_WORKBOOK : ID_FORM_CSV, true);
+    const bool csv = form == OutputForm::Csv;
+    for (wxWindowID id = ID_DELIMITER_COMMA; id <= ID_SAFE_CELLS; ++id)
+        menuBar->Enable(id, csv);
+}
+
+void MainFrame::OnOutputForm(wxCommandEvent& event)
+{
+    ShowForm(event.GetId() == ID_FORM_WORKBOOK ? OutputForm::Workbook : OutputForm::Csv);
+    DialectSettings::WriteForm(*wxConfigBase::Get(), m_form);
 }
 
 void MainFrame::OnUpdatePreview(wxUpdateUIEvent& event)

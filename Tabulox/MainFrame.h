@@ -31,6 +31,8 @@ extern const wxWindowID ID_DELIMITER_PIPE;
 extern const wxWindowID ID_CRLF;
 extern const wxWindowID ID_BOM;
 extern const wxWindowID ID_SAFE_CELLS;
+extern const wxWindowID ID_FORM_CSV;
+extern const wxWindowID ID_FORM_WORKBOOK;
 
 class MainFrame : public wxFrame {
 public:
@@ -65,6 +67,7 @@ public:
     bool m_keepFileTime;
     bool m_stripHtml;
     CsvDialect m_dialect;  // the form of the CSV files written: the Options menu
+    OutputForm m_form = OutputForm::Csv;  // CSV files or Excel workbooks: the Options menu
 
 private:
     void CreateControls();
@@ -85,9 +88,13 @@ private:
     void OnUpdatePreview(wxUpdateUIEvent& event);
     void OnInputDoubleClick(wxMouseEvent& event);
     void OnOutputOption(wxCommandEvent& event);
+    void OnOutputForm(wxCommandEvent& event);
 
     // Takes `dialect` as the output options and checks their menu entries.
     void ShowDialect(const CsvDialect& dialect);
+    // Takes `form` as the output form and checks its entry; the CSV's own
+    // options are greyed while workbooks are chosen.
+    void ShowForm(OutputForm form);
 
     void ShowChosenFiles(bool chosen);
     bool TakeFiles(const wxArrayString& files);

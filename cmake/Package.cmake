@@ -1,6 +1,7 @@
 # The Debian package of both programs, made by CPack (./run package):
 # Tabulox with its menu entry and icons, Tabuloxcmd with its manual page.
-# The library dependencies are found by dpkg-shlibdeps from the binaries.
+# The library dependencies are found by dpkg-shlibdeps from the binaries
+# (libxlsxwriter4 among them, which writes the Excel workbooks).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tabulox)
 set(CPACK_PACKAGE_VENDOR "Kestrava Software")

@@ -1,4 +1,5 @@
-// Tabuloxcmd: converts one JSON file into one CSV file per run.
+// Tabuloxcmd: converts one JSON file into one CSV file (or, with --xlsx,
+// one Excel workbook) per run.
 //
 // Every error goes through the library's default console target to
 // standard error, as "HH:MM:SS: Error: text"; while the progress line is
@@ -27,6 +28,7 @@
 #include "CSVStore.h"
 #include "CsvDialect.h"
 #include "FileConversion.h"
+#include "OutputForm.h"
 #include "FdSink.h"
 #include "HeapTuning.h"
 #include "ProcessSetup.h"
@@ -68,7 +70,12 @@ const wxCmdLineEntryDesc commandLine[] = {
      "Put ' before text cells starting with = + - @ tab or CR", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_SWITCH, nullptr, "quiet", "No progress line", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_SWITCH, nullptr, "version", "Show the version and stop", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "xlsx", "Write an Excel workbook (.xlsx) instead of CSV", wxCMD_LINE_VAL_STRING,
+     0},
     wxCMD_LINE_DESC_END};
+
+// The switches that shape the CSV only: refused with --xlsx.
+const char* const csvOnlySwitches[] = {"delimiter", "crlf", "no-bom"};
 
 // Where the CSV goes: a file written through a temporary file and renamed
 // (numbered unless overwriting), standard output, or an existing file that
@@ -89,6 +96,7 @@ bool keepDateTime = false;
 bool stripTags = false;
 bool overwrite = false;
 CsvDialect dialect;
+OutputForm form = OutputForm::Csv;
 bool quiet = false;
 
 // Full paths; the input stays empty when no input parameter was given.
@@ -147,7 +155,7 @@ bool WriteDirect(CSVStore& store)
         }
     }
     FdSink sink(fd);
-    const bool written = store.WriteCSV(sink);
+    const bool written = store.WriteOutput(sink, outputPath);
     if (fd != STDOUT_FILENO && close(fd) != 0 && written) {
         ksFileCommon::FileWriteErrorMessage(outputPath);
         return false;
@@ -164,6 +172,7 @@ bool ConvertFile()
 {
     CSVStore store;
     store.SetDialect(dialect);
+    store.SetForm(form);
     const ProgressShown progress(store);
     FileConversion::Settings settings;
     settings.stripTags = stripTags;
@@ -196,11 +205,12 @@ wxFileName NormalizedName(const wxString& parameter)
 }
 
 // The default output name: the input's, with its extension, and before
-// that a compression's, replaced by "csv" (data.json.gz gives data.csv).
+// that a compression's, replaced by the form's ("csv": data.json.gz gives
+// data.csv).
 wxFileName DefaultOutput(const wxFileName& input)
 {
     wxFileName name(ksFileCommon::RemoveCompressionExtension(input.GetFullPath()));
-    name.SetExt("csv");
+    name.SetExt(Extension(form));
     return name;
 }
 
@@ -232,7 +242,7 @@ void SetOutput(const wxString& parameter, wxFileName name)
         if (name.GetName().empty() && !name.HasExt())
             name.SetFullName(defaultName);  // a folder: the default name goes in it
         else if (!name.HasExt())
-            name.SetExt("csv");
+            name.SetExt(Extension(form));
     }
     outputPath = output == Output::StandardOutput ? wxString(standardOutputName) : name.GetFullPath();
 }
@@ -249,7 +259,7 @@ bool SetPaths(const wxCmdLineParser& parser)
         output = Output::StandardOutput;
         outputPath = standardOutputName;
         if (!outputParameter.empty())
-            SetOutput(outputParameter, wxFileName(wxFileName::GetCwd(), "stdin.csv"));
+            SetOutput(outputParameter, wxFileName(wxFileName::GetCwd(), "stdin", Extension(form)));
     } else if (parser.GetParamCount() >= 1 && !parser.GetParam(0).empty()) {
         const wxFileName input = NormalizedName(parser.GetParam(0));
         if (!input.Exists()) {
@@ -295,6 +305,12 @@ bool ReadSwitches(const wxCmdLineParser& parser)
         wxLogError("***Unknown delimiter, use , ; tab or |:\n%s\n", delimiter);
         return false;
     }
+    if (form == OutputForm::Workbook)
+        for (const char* name : csvOnlySwitches)
+            if (parser.Found(name)) {
+                wxLogError("***--%s does not apply to an Excel workbook (--xlsx).\n", name);
+                return false;
+            }
     dialect.crlf = parser.Found("crlf");
     dialect.bom = !parser.Found("no-bom");
     dialect.safeCells = parser.Found("safe-cells");
@@ -383,6 +399,8 @@ int Run(int argc, char** argv, ProcessSetup::Closed closed)
         return exitDone;
     }
 
+    if (parser.Found("xlsx"))
+        form = OutputForm::Workbook;  // before the paths: it names the output
     if (!SetPaths(parser) || !ReadSwitches(parser) || !SettleOutputName())
         return exitRefused;
     if (inputIsStandard && (closed & ProcessSetup::kInputClosed)) {

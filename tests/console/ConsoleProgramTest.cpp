@@ -53,7 +53,7 @@ const std::string usage =
     "\xC2\xA9 2026 Kestrava Software\n"
     "\n"
     "Usage: Tabuloxcmd [-h] [-sh] [-jh] [-dt] [-st] [-o] [--delimiter <str>] [--crlf] [--no-bom] "
-    "[--safe-cells] [--quiet] [--version] [input file] [output file]\n"
+    "[--safe-cells] [--quiet] [--version] [--xlsx] [input file] [output file]\n"
     "  -h, --help       \tdisplays this help on the command line parameters\n"
     "  -sh, --sh        \tSimple text headers (default)\n"
     "  -jh, --jh        \tHeader names showing JSON structure\n"
@@ -65,7 +65,8 @@ const std::string usage =
     "  --no-bom         \tNo byte-order mark at the start of the CSV\n"
     "  --safe-cells     \tPut ' before text cells starting with = + - @ tab or CR\n"
     "  --quiet          \tNo progress line\n"
-    "  --version        \tShow the version and stop\n";
+    "  --version        \tShow the version and stop\n"
+    "  --xlsx           \tWrite an Excel workbook (.xlsx) instead of CSV\n";
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 

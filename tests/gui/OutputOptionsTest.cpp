@@ -48,6 +48,19 @@ TEST(DialectSettings, WhatIsWrittenIsReadBack)
     EXPECT_EQ(config.Read("/Output/Delimiter", wxString()), "tab");  // as the console names it
 }
 
+TEST(DialectSettings, FormIsKept)
+{
+    wxMemoryConfig config;
+    EXPECT_EQ(DialectSettings::ReadForm(config), OutputForm::Csv);
+    DialectSettings::WriteForm(config, OutputForm::Workbook);
+    EXPECT_EQ(config.Read("/Output/Form", wxString()), "xlsx");
+    EXPECT_EQ(DialectSettings::ReadForm(config), OutputForm::Workbook);
+    DialectSettings::WriteForm(config, OutputForm::Csv);
+    EXPECT_EQ(DialectSettings::ReadForm(config), OutputForm::Csv);
+    config.Write("/Output/Form", "pdf");  // no form the program knows
+    EXPECT_EQ(DialectSettings::ReadForm(config), OutputForm::Csv);
+}
+
 class OptionsMenuTest : public testing::Test {
 protected:
     void SetUp() override { wxConfigBase::Get()->DeleteAll(); }
@@ -79,7 +92,10 @@ TEST_F(OptionsMenuTest, StartsWithTheProgramsOwnForm)
         EXPECT_FALSE(Checked(*frame, id)) << frame->GetMenuBar()->GetLabel(id);
     const int options = frame->GetMenuBar()->FindMenu("Options");
     ASSERT_NE(options, wxNOT_FOUND);
-    EXPECT_EQ(frame->GetMenuBar()->GetMenu(options)->GetMenuItemCount(), 8u);
+    EXPECT_EQ(frame->GetMenuBar()->GetMenu(options)->GetMenuItemCount(), 11u);
+    EXPECT_EQ(frame->m_form, OutputForm::Csv);
+    EXPECT_TRUE(Checked(*frame, ID_FORM_CSV));
+    EXPECT_FALSE(Checked(*frame, ID_FORM_WORKBOOK));
     frame->Destroy();
 }
 
@@ -103,5 +119,36 @@ TEST_F(OptionsMenuTest, ChoicesTakeEffectAndAreRememberedByTheNextWindow)
     EXPECT_TRUE(Checked(*next, ID_SAFE_CELLS));
     Choose(*next, ID_SAFE_CELLS, false);
     EXPECT_FALSE(next->m_dialect.safeCells);
+    next->Destroy();
+}
+
+// The CSV's own options are greyed while workbooks are chosen, and the
+// choice is kept for the next window.
+TEST_F(OptionsMenuTest, WorkbooksGreyTheCsvOptions)
+{
+    const wxWindowID csvOnly[] = {ID_DELIMITER_COMMA, ID_DELIMITER_SEMICOLON, ID_DELIMITER_TAB,
+                                  ID_DELIMITER_PIPE,  ID_CRLF,                ID_BOM,
+                                  ID_SAFE_CELLS};
+    auto* frame = new MainFrame;
+    for (wxWindowID id : csvOnly)
+        EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(id)) << frame->GetMenuBar()->GetLabel(id);
+    Choose(*frame, ID_DELIMITER_SEMICOLON, true);
+    Choose(*frame, ID_FORM_WORKBOOK, true);
+    EXPECT_EQ(frame->m_form, OutputForm::Workbook);
+    for (wxWindowID id : csvOnly)
+        EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(id)) << frame->GetMenuBar()->GetLabel(id);
+    EXPECT_EQ(frame->GetMenuBar()->GetLabel(ID_FORM_WORKBOOK), "Excel workbook (.xlsx)");
+    EXPECT_EQ(frame->GetMenuBar()->GetLabel(ID_FORM_CSV), "CSV");
+    frame->Destroy();
+
+    auto* next = new MainFrame;
+    EXPECT_EQ(next->m_form, OutputForm::Workbook);
+    EXPECT_TRUE(Checked(*next, ID_FORM_WORKBOOK));
+    EXPECT_FALSE(next->GetMenuBar()->IsEnabled(ID_CRLF));
+    EXPECT_EQ(next->m_dialect.delimiter, ';');  // kept, for when CSV is chosen again
+    Choose(*next, ID_FORM_CSV, true);
+    EXPECT_EQ(next->m_form, OutputForm::Csv);
+    for (wxWindowID id : csvOnly)
+        EXPECT_TRUE(next->GetMenuBar()->IsEnabled(id)) << next->GetMenuBar()->GetLabel(id);
     next->Destroy();
 }

@@ -109,6 +109,8 @@ TEST_F(BatchConverterTest, OutputNames)
     };
     for (const auto& c : cases)
         EXPECT_EQ(BatchConverter::OutputFileFor(c.input, "/out").GetFullPath(), c.output) << c.input;
+    EXPECT_EQ(BatchConverter::OutputFileFor("/data/data.json.gz", "/out", OutputForm::Workbook).GetFullPath(),
+              "/out/data.xlsx");
 }
 
 TEST_F(BatchConverterTest, SettingsApplyToEveryFile)

@@ -12,6 +12,7 @@
 #include "DialogAnswers.h"
 #include "FrameDriver.h"
 #include "TestSupport.h"
+#include "WorkbookCheck.h"
 #include "kwxFileCommon.h"
 
 namespace fs = std::filesystem;
@@ -249,4 +250,32 @@ TEST_F(BatchRunTest, OptionsMenuChoicesShapeTheFilesWritten)
     Execute();
     EXPECT_EQ(ReadFile(m_out / "a.csv"), "\xEF\xBB\xBF\"root\"\t\"id\"\t\"name\"\r\n1\t1\t\"first\"\r\n");
     wxConfigBase::Get()->DeleteAll();  // not kept for the next test
+}
+
+// With workbooks chosen in the Options menu the batch writes name.xlsx,
+// with the same question and numbered names as for CSV files.
+TEST_F(BatchRunTest, WorkbooksChosenInTheOptionsMenu)
+{
+    Input("a.json", "first");
+    Input("b.json", "=second");
+    WriteFile(m_out / "a.xlsx", kOld);
+    Choose(2);
+    wxCommandEvent choose(wxEVT_MENU, ID_FORM_WORKBOOK);
+    Frame().GetMenuBar()->Check(ID_FORM_WORKBOOK, true);
+    Frame().ProcessWindowEvent(choose);
+    SeenQuestion seen;
+    wxTEST_DIALOG(m_driver.Click(wxID_OK), AnswerQuestion(wxID_HELP, &seen));
+    wxConfigBase::Get()->DeleteAll();  // the choice is kept: not for the next test
+    EXPECT_EQ(seen.message, ksFileCommon::FileExistsQuestion(OutPath("a.xlsx"), true));
+    EXPECT_EQ(ReadFile(m_out / "a.xlsx"), kOld);
+    EXPECT_EQ(OutputNames(), (std::vector<std::string>{"a(1).xlsx", "a.xlsx", "b.xlsx"}));
+    for (const auto& [input, output] : {std::pair{"a", "a(1)"}, std::pair{"b", "b"}}) {
+        WriteFile(m_temp.Path() / (input + std::string(".csv")), Expected(input + std::string(".json")));
+        EXPECT_EQ(CheckWorkbook(m_temp.Path() / (input + std::string(".csv")),
+                                m_out / (output + std::string(".xlsx")), input),
+                  "ok")
+            << input;
+    }
+    EXPECT_TRUE(m_log.Texts(wxLOG_Error).empty());
+    EXPECT_EQ(m_log.Texts(wxLOG_Message), Summary(2, 2));
 }
