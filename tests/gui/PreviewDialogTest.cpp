@@ -70,6 +70,44 @@ TEST_F(PreviewDialogTest, GridShowsTheHeaderAndRowsWithColumnsSizedToFit)
     EXPECT_GE(grid->GetColSize(1), dc.GetTextExtent("id").x) << "a narrow column still shows its name";
 }
 
+// Four rows take four rows' height, not the window's most; numbers stand
+// right, text left.
+TEST_F(PreviewDialogTest, GridAsHighAsItsRowsWithNumbersAlignedRight)
+{
+    const wxString path = Input("a.json", R"([{"id": 1, "name": "Ada", "zip": "10001"}, {"id": -2.5e3},
+                                              {"id": 3}, {"id": 4}])");
+    PreviewTable table;
+    ASSERT_TRUE(table.Load(path, {}));
+    PreviewDialog dialog(nullptr, path, table);
+    wxGrid* grid = dialog.m_grid;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), 4);
+    EXPECT_LT(grid->GetSize().y, PreviewDialog::kMaxGridHeight);
+    EXPECT_GE(grid->GetSize().y, grid->GetColLabelSize() + 4 * grid->GetRowSize(0));
+    dialog.Show();
+    DispatchPending();
+    EXPECT_TRUE(grid->IsVisible(3, 1)) << "the last row whole";
+
+    const auto alignment = [&](int row, int col) {
+        int horizontal = 0, vertical = 0;
+        grid->GetCellAlignment(row, col, &horizontal, &vertical);
+        return horizontal;
+    };
+    EXPECT_EQ(alignment(0, 1), wxALIGN_RIGHT);  // 1
+    EXPECT_EQ(alignment(1, 1), wxALIGN_RIGHT);  // -2500
+    EXPECT_EQ(alignment(0, 0), wxALIGN_RIGHT);  // the element number
+    EXPECT_EQ(alignment(0, 2), wxALIGN_LEFT);   // Ada
+    EXPECT_EQ(alignment(0, 3), wxALIGN_RIGHT) << "10001 reads as a number";
+    EXPECT_EQ(alignment(1, 2), wxALIGN_LEFT);   // empty
+}
+
+TEST_F(PreviewDialogTest, GridHeightStopsAtItsLimit)
+{
+    EXPECT_EQ(PreviewDialog::GridHeight(30, 4, 25, 0), 30 + 4 * 25 + 2);
+    EXPECT_EQ(PreviewDialog::GridHeight(30, 4, 25, 15), 30 + 4 * 25 + 15 + 2);
+    EXPECT_EQ(PreviewDialog::GridHeight(30, 200, 25, 15), PreviewDialog::kMaxGridHeight);
+}
+
 TEST_F(PreviewDialogTest, SummarySaysWhenTheFileGoesOn)
 {
     std::string json = "[";
