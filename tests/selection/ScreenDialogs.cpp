@@ -78,6 +78,26 @@ wxString DialogCaption(wxDialog* dialog)
     return dialog->GetTitle();
 }
 
+std::vector<wxString> ShownLabels(const std::vector<wxString>& labels)
+{
+    std::vector<wxString> shown;
+    for (wxString label : labels) {
+        label.Replace("&", "");
+        label.Replace("_", "");
+        shown.push_back(label);
+    }
+    return shown;
+}
+
+bool IsMessageBoxArt(const wxBitmap& symbol, const wxArtID& art)
+{
+    const wxImage first = symbol.ConvertToImage();
+    const wxImage second = wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX).ConvertToImage();
+    return first.IsOk() && first.GetSize() == second.GetSize() &&
+           std::equal(first.GetData(), first.GetData() + 3 * first.GetWidth() * first.GetHeight(),
+                      second.GetData());
+}
+
 void PressButton(wxDialog* dialog, int id)
 {
     if (dynamic_cast<wxMessageDialog*>(dialog) && dialog->m_widget) {
