@@ -164,6 +164,9 @@ TEST_F(MainFrameTest, OtherKeysAndEscapeWhileDisabledLeaveTheWindowOpen)
 // closes and the window stays; Escape once more closes the window.
 TEST_F(MainFrameTest, EscapeOnAMenuOpenedWithTheMouseClosesOnlyTheMenu)
 {
+    // Away from the middle of the screen, where the windows of tests run
+    // beside this one open and could take the click.
+    m_frame->Move(0, 0);
     WindowManager manager;
     ASSERT_TRUE(manager.WaitPlaced(*m_frame));
     int opened = 0, closed = 0;
