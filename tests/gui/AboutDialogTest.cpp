@@ -8,6 +8,7 @@
 #include "AboutDialog.h"
 #include "DialogProbe.h"
 #include "TransparentStaticText.h"
+#include "WindowManager.h"
 
 namespace {
 std::unique_ptr<AboutDialog> MakeAbout(const wxString& buildNote = "",
@@ -75,9 +76,13 @@ TEST(AboutDialog, SplashHidesOKCentresAndEndsItselfAfterASecond)
     bool dialogShown = false;
     wxPoint centre;
     int frameHeight = 0;
+    WindowManager manager;
     DialogProbe probe([&](wxDialog* dialog) {
         okShown = dialog->FindWindow(wxID_OK)->IsShown();
         dialogShown = dialog->IsShownOnScreen();
+        // Where the window manager put it, once it has (on a busy machine
+        // that may be after the splash has ended).
+        manager.WaitPlaced(*dialog, 5000);
         // The whole window, the window manager's frame included (the
         // screen position would be that of the content, below the title).
         centre = dialog->GetPosition() + dialog->GetSize() / 2;

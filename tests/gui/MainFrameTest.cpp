@@ -189,7 +189,11 @@ TEST_F(MainFrameTest, EscapeOnAMenuOpenedWithTheMouseClosesOnlyTheMenu)
     EXPECT_EQ(closed, opened);
 
     for (int tries = 0; tries < 3 && m_frame; ++tries) {
+        // Pressed only once the window holds the keyboard, never into the
+        // window of a test beside this one.
         m_frame->Raise();
+        if (!SpinUntil([&] { return m_frame->IsActive(); }, 1000))
+            continue;
         user.Char(WXK_ESCAPE);
         SpinUntil([&] { return !m_frame; }, 1000);
     }

@@ -190,14 +190,30 @@ TEST_F(PreviewFromTheWindowTest, DoubleClickOnAPathPreviewsThatFile)
     m_frame->OpenFiles(Paths3());
     wxTextCtrl* list = m_frame->m_inputFilesText;
     // The list lays out its new text in the toolkit's main loop, as it is
-    // drawn; a user only ever clicks on text laid out.
+    // drawn, later on a busy machine; a user only ever clicks on text laid
+    // out: each line's start is found on that line.
+    const auto laidOut = [&] {
+        for (long line : {0, 1, 2}) {
+            const wxPoint start = list->PositionToCoords(list->XYToPosition(2, line));
+            long column = 0, row = -1;
+            if (start == wxDefaultPosition ||
+                list->HitTest(start + wxPoint(3, 3), &column, &row) == wxTE_HT_UNKNOWN || row != line)
+                return false;
+        }
+        return true;
+    };
     {
         wxEventLoop loop;
-        wxTimer stop;
-        stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
-        stop.StartOnce(200);
+        wxTimer check;
+        wxStopWatch watch;
+        check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (laidOut() || watch.Time() > 5000)
+                loop.Exit();
+        });
+        check.Start(50);
         loop.Run();
     }
+    ASSERT_TRUE(laidOut()) << "the list's lines were not laid out";
     for (long line : {1, 0, 2}) {
         const wxPoint start = list->PositionToCoords(list->XYToPosition(2, line));
         ASSERT_NE(start, wxDefaultPosition);
