@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include <wx/filename.h>
+
 #include "BatchDialogs.h"
 #include "Decompressor.h"
 
@@ -40,12 +42,14 @@ BatchProgress::BatchProgress(BatchDialogs& dialogs, Clock clock)
 void BatchProgress::Start(const wxArrayString& inputs)
 {
     m_paths.clear();
+    m_names.clear();
     m_sizes.clear();
     m_position = BatchPosition();
     m_index = 0;
     m_position.totalFiles = int(inputs.size());
     for (const wxString& input : inputs) {
         m_paths.emplace_back(input.utf8_string());
+        m_names.push_back(wxFileName(input).GetFullName());
         std::error_code error;
         const uintmax_t size = fs::file_size(m_paths.back(), error);
         m_sizes.push_back(error ? 0 : uint64_t(size));
@@ -59,6 +63,7 @@ void BatchProgress::Announce(int index)
     while (m_index < size_t(index) && m_index < m_sizes.size())
         m_position.bytes += m_sizes[m_index++];
     m_position.files = index;
+    m_position.name = size_t(index) < m_names.size() ? m_names[index] : wxString();
     m_readOfFile = 0;
     m_compressed.reset();
     m_copiedOut = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/string.h>
 
 #include "InputFile.h"
 
@@ -21,6 +22,7 @@ struct BatchPosition {
     int totalFiles = 0;
     uint64_t bytes = 0;       // bytes of the files handled, plus those read of the current one
     uint64_t totalBytes = 0;  // sum of the input sizes when the run started
+    wxString name;            // the name of the file announced, without its folder
 };
 
 class BatchProgress {
@@ -51,6 +53,7 @@ private:
     BatchDialogs& m_dialogs;
     Clock m_clock;
     std::vector<std::filesystem::path> m_paths;
+    std::vector<wxString> m_names;
     std::vector<uint64_t> m_sizes;
     BatchPosition m_position;
     size_t m_index = 0;

@@ -16,11 +16,13 @@
 #include "BatchConverter.h"
 #include "DialectSettings.h"
 #include "FileDropTarget.h"
+#include "FrameFit.h"
 #include "MainApp.h"
 #include "PreviewDialog.h"
 #include "PreviewTable.h"
 #include "ProgramImages.h"
 #include "ProgressBatchDialogs.h"
+#include "ProgressMessage.h"
 #include "SelectionRules.h"
 #include "kwxFileCommon.h"
 
@@ -110,6 +112,8 @@ MainFrame::MainFrame()
     SetIcon(ProgramIcon("programicon"));
     EnableFileDrop();
     m_inputFilesText->Bind(wxEVT_LEFT_DCLICK, &MainFrame::OnInputDoubleClick, this);
+    Bind(wxEVT_MENU_OPEN, &MainFrame::OnMenuOpenOrClose, this);
+    Bind(wxEVT_MENU_CLOSE, &MainFrame::OnMenuOpenOrClose, this);
     ShowDialect(DialectSettings::Read(*wxConfigBase::Get()));
     ShowForm(DialectSettings::ReadForm(*wxConfigBase::Get()));
 }
@@ -141,6 +145,11 @@ void MainFrame::CreateMenuBar()
     SetMenuBar(menuBar);
 }
 
+namespace {
+// Room between the input list's border and its paths, in pixels.
+constexpr int kListMargin = 4;
+}  // namespace
+
 void MainFrame::CreateControls()
 {
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
@@ -164,6 +173,8 @@ void MainFrame::CreateControls()
                                       wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL,
                                       wxDefaultValidator, "text");
     m_inputFilesText->SetMinSize(wxSize(-1, 100));
+    // GTK's multi-line text starts right at its border.
+    m_inputFilesText->SetMargins(kListMargin, kListMargin);
     inputRow->Add(m_inputFilesText, 1, wxALL | wxEXPAND, 5);
     m_stripHtmlCheck = new wxCheckBox(inputBox, wxID_ANY,
                                       _("Strip HTML tags from JSON strings"),
@@ -182,6 +193,10 @@ void MainFrame::CreateControls()
     m_outputFolderText = new wxTextCtrl(outputBox, wxID_ANY, wxString(), wxDefaultPosition,
                                         wxDefaultSize, wxTE_READONLY, wxDefaultValidator,
                                         "text");
+    // As high as the button beside it. GTK tells a text field's height only
+    // once it is on screen, and taller than before: the window would be
+    // fitted to a size its content outgrows when shown.
+    m_outputFolderText->SetMinSize(wxSize(-1, m_outputBrowseButton->GetBestSize().y));
     outputRow->Add(m_outputFolderText, 1, wxALL | wxEXPAND, 5);
     auto* optionRow = new wxBoxSizer(wxHORIZONTAL);
     outputGroup->Add(optionRow, 0, wxEXPAND, 5);
@@ -236,7 +251,7 @@ void MainFrame::CreateControls()
     frameSizer->Add(m_panel, 1, wxEXPAND | wxALL, 0);
     SetSizer(frameSizer);
     Layout();
-    Fit();
+    FrameFit::Fit(*this);
     Centre(wxBOTH);
 }
 
@@ -273,10 +288,12 @@ void MainFrame::OnClose(wxCloseEvent& event)
 }
 
 // Escape is queued as the Quit command so the window closes only after the
-// key has been handled; a disabled window (a modal dialog is up) ignores it.
+// key has been handled; a disabled window (a modal dialog is up) ignores it,
+// and so does a window with a menu open, which the key closes.
 void MainFrame::OnCharHook(wxKeyEvent& event)
 {
-    if (IsEnabled() && event.GetKeyCode() == WXK_ESCAPE) {
+    const bool fromMenuBar = event.GetEventObject() && event.GetEventObject() == GetMenuBar();
+    if (event.GetKeyCode() == WXK_ESCAPE && m_escape.ClosesWindow(IsEnabled(), fromMenuBar)) {
         wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
         wxPostEvent(this, quit);
         return;
@@ -284,13 +301,24 @@ void MainFrame::OnCharHook(wxKeyEvent& event)
     event.Skip();
 }
 
+void MainFrame::OnMenuOpenOrClose(wxMenuEvent& event)
+{
+    if (!event.IsPopup()) {
+        if (event.GetEventType() == wxEVT_MENU_OPEN)
+            m_escape.MenuOpened();
+        else
+            m_escape.MenuClosed();
+    }
+    event.Skip();
+}
+
 void MainFrame::OnShow(wxShowEvent& event)
 {
     if (event.IsShown()) {
-        // GTK knows the menu bar's real height only now; fit again so the
-        // bottom row is not cut off.
+        // GTK knows the real sizes of the menu bar and of some controls
+        // only now; fit again so the bottom row is not cut off.
         const wxSize before = GetSize();
-        Fit();
+        FrameFit::Refit(*this, *m_panel);
         if (GetSize() != before)
             Centre(wxBOTH);
         Raise();
@@ -303,12 +331,13 @@ void MainFrame::OnShow(wxShowEvent& event)
 
 namespace {
 
-// JSON Lines and compressed files too: the engine tells gzip and zstd by
-// their first bytes.
+// JSON files first; JSON Lines and compressed files (the engine tells gzip
+// and zstd by their first bytes) in an entry of their own, so each label
+// stays short.
 const wxString kInputFilter =
-    "JSON Files (*.json;*.jsonl;*.ndjson;*.json.gz;*.jsonl.gz;*.ndjson.gz;"
-    "*.json.zst;*.jsonl.zst;*.ndjson.zst)|"
-    "*.json;*.jsonl;*.ndjson;*.json.gz;*.jsonl.gz;*.ndjson.gz;*.json.zst;*.jsonl.zst;*.ndjson.zst|"
+    "JSON Files (*.json)|*.json|"
+    "JSON Lines and compressed JSON (*.jsonl *.ndjson *.gz *.zst)|"
+    "*.jsonl;*.ndjson;*.json.gz;*.jsonl.gz;*.ndjson.gz;*.json.zst;*.jsonl.zst;*.ndjson.zst|"
     "All Files (*.*)|*.*||";
 
 // Progress dialog of a batch: Cancel, application-modal, times shown.
@@ -429,8 +458,11 @@ void MainFrame::OnOK(wxCommandEvent&)
 
     const int total = static_cast<int>(m_inputFiles.size());
     std::optional<wxGenericProgressDialog> progress;
-    progress.emplace("Progress", "Processing, please wait ...", ProgressBatchDialogs::kGaugeRange, this,
-                     kProgressStyle);
+    // Two lines from the start, the second naming the file, so the dialog
+    // has room for them.
+    const wxString first = total ? wxFileName(m_inputFiles[0]).GetFullName() : wxString();
+    progress.emplace("Progress", ProgressMessage::Text(first, 0, total, false),
+                     ProgressBatchDialogs::kGaugeRange, this, kProgressStyle);
     progress->SetIcon(ProgramIcon("programicon"));
 
     ProgressBatchDialogs dialogs(this, *progress, busyCursor);

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "CSVStore.h"
+#include "EscapeRule.h"
 
 // Window identifiers, drawn once at start-up in this order.
 extern const wxWindowID ID_INPUT_BROWSE;
@@ -83,6 +84,7 @@ private:
     void OnUpdateExecute(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnMenuOpenOrClose(wxMenuEvent& event);
     void OnShow(wxShowEvent& event);
     void OnPreview(wxCommandEvent& event);
     void OnUpdatePreview(wxUpdateUIEvent& event);
@@ -100,6 +102,8 @@ private:
     bool TakeFiles(const wxArrayString& files);
     void EnableFileDrop();
     void RestoreFocus(wxWindow* focused);
+
+    EscapeRule m_escape;  // whether Escape closes the window
 
     wxDECLARE_EVENT_TABLE();
 };

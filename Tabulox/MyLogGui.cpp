@@ -1,7 +1,7 @@
 #include "MyLogGui.h"
 
 #include <wx/clipbrd.h>
-#include <wx/msgdlg.h>
+#include <wx/msgdlg.h>  // also wxGenericMessageDialog
 
 #include "ProgramImages.h"
 
@@ -20,7 +20,9 @@ long MyLogGui::MessageBoxStyle(int style)
 void MyLogGui::DoShowSingleLogMessage(const wxString& message, const wxString& title,
                                       int style)
 {
-    wxMessageDialog dialog(nullptr, message, title, MessageBoxStyle(style));
+    // The generic dialog draws the error, warning or information symbol
+    // itself; GTK's own message box shows none.
+    wxGenericMessageDialog dialog(nullptr, message, title, MessageBoxStyle(style));
     dialog.SetIcon(ProgramIcon("programicon"));
     if (!OffersCopy(style)) {
         dialog.ShowModal();

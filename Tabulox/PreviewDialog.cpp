@@ -9,8 +9,10 @@
 #include <wx/grid.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include "NumberAlignment.h"
 #include "PreviewTable.h"
 
 PreviewDialog::PreviewDialog(wxWindow* parent, const wxString& path, const PreviewTable& table)
@@ -60,11 +62,23 @@ wxWindow* PreviewDialog::CreateGrid(const PreviewTable& table)
     for (size_t row = 0; row < table.Rows().size(); ++row)
         for (size_t column = 0; column < table.Rows()[row].size(); ++column)
             m_grid->SetCellValue(int(row), int(column), table.Rows()[row][column]);
+    m_grid->GetTable()->SetAttrProvider(new NumberAlignment(table));
     m_grid->SetRowLabelSize(wxGRID_AUTOSIZE);
     SizeColumns(table);
-    // Room for a good part of the table, never more than most screens hold.
-    m_grid->SetMinSize(wxSize(std::min(m_grid->GetBestSize().x + 20, 900), 420));
+    // Room for the table, never more than most screens hold: the width of
+    // its columns and a vertical scroll bar's, and the height of its rows
+    // and, when the columns are cut, a horizontal scroll bar's.
+    const int width = m_grid->GetBestSize().x + kScrollbarRoom;
+    const int scrollbar = width > kMaxGridWidth ? wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_grid) : 0;
+    m_grid->SetMinSize(wxSize(std::min(width, kMaxGridWidth),
+                              GridHeight(m_grid->GetColLabelSize(), m_grid->GetNumberRows(),
+                                         m_grid->GetDefaultRowSize(), scrollbar)));
     return m_grid;
+}
+
+int PreviewDialog::GridHeight(int labelHeight, int rows, int rowHeight, int scrollbarHeight)
+{
+    return std::min(labelHeight + rows * rowHeight + scrollbarHeight + kGridBorder, kMaxGridHeight);
 }
 
 // Each column as wide as its name and its widest cells, within the limit.

@@ -84,3 +84,28 @@ void PreviewTable::TakeText(const std::string& csv, char delimiter, size_t rows)
     }
     m_more = reader.Next(cells);
 }
+
+bool PreviewTable::IsNumber(const wxString& cell)
+{
+    const std::string text = cell.utf8_string();
+    size_t at = 0;
+    const auto has = [&](char c) { return at < text.size() && text[at] == c; };
+    const auto digits = [&] {
+        const size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at > start;
+    };
+    at += has('-');
+    if (!digits())
+        return false;
+    if (has('.') && (++at, !digits()))
+        return false;
+    if (has('e') || has('E')) {
+        ++at;
+        at += has('+') || has('-');
+        if (!digits())
+            return false;
+    }
+    return at == text.size();
+}

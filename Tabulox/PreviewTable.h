@@ -29,6 +29,10 @@ public:
     bool More() const { return m_more; }
     const std::vector<wxString>& Messages() const { return m_messages; }
 
+    // True when `cell` is a number as the table writes numbers (an integer,
+    // a fraction, an exponent): the preview aligns such cells right.
+    static bool IsNumber(const wxString& cell);
+
 private:
     void TakeText(const std::string& csv, char delimiter, size_t rows);
 

@@ -7,6 +7,7 @@
 
 class wxCursor;
 class wxGenericProgressDialog;
+class wxStaticText;
 class wxWindow;
 
 class ProgressBatchDialogs : public BatchDialogs {
@@ -25,6 +26,9 @@ public:
     int AskOverwrite(bool* applyToAll, const wxString& outputPath) override;
 
 private:
+    wxString Message(const BatchPosition& position);
+    wxStaticText* MessageLabel();
+
     wxWindow* m_parent;
     wxGenericProgressDialog& m_progress;
     const wxCursor& m_busyCursor;

@@ -8,6 +8,7 @@
 #include "AboutDialog.h"
 #include "DialogProbe.h"
 #include "TransparentStaticText.h"
+#include "WindowManager.h"
 
 namespace {
 std::unique_ptr<AboutDialog> MakeAbout(const wxString& buildNote = "",
@@ -74,10 +75,18 @@ TEST(AboutDialog, SplashHidesOKCentresAndEndsItselfAfterASecond)
     bool okShown = true;
     bool dialogShown = false;
     wxPoint centre;
+    int frameHeight = 0;
+    WindowManager manager;
     DialogProbe probe([&](wxDialog* dialog) {
         okShown = dialog->FindWindow(wxID_OK)->IsShown();
         dialogShown = dialog->IsShownOnScreen();
-        centre = dialog->GetScreenRect().GetPosition() + dialog->GetSize() / 2;
+        // Where the window manager put it, once it has (on a busy machine
+        // that may be after the splash has ended).
+        manager.WaitPlaced(*dialog, 5000);
+        // The whole window, the window manager's frame included (the
+        // screen position would be that of the content, below the title).
+        centre = dialog->GetPosition() + dialog->GetSize() / 2;
+        frameHeight = dialog->GetSize().y - dialog->GetClientSize().y;
     });
     wxStopWatch clock;
     const int result = about->ShowModal();
@@ -90,7 +99,10 @@ TEST(AboutDialog, SplashHidesOKCentresAndEndsItselfAfterASecond)
     const wxRect screen = wxDisplay(0u).GetClientArea();
     const wxPoint screenCentre = screen.GetPosition() + screen.GetSize() / 2;
     EXPECT_NEAR(centre.x, screenCentre.x, 2);
-    EXPECT_NEAR(centre.y, screenCentre.y, 2);
+    // The window manager's frame is known only once the first window is up:
+    // the splash may be centred on its size without it, and then stands
+    // half the frame's height lower.
+    EXPECT_NEAR(centre.y, screenCentre.y, 2 + frameHeight / 2);
 }
 
 TEST(AboutDialog, ClosingTheSplashEarlyEndsItAtOnceAndTheTimerNeverFires)

@@ -8,6 +8,7 @@
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
 #include <wx/stopwatch.h>
+#include <wx/utils.h>
 
 // Lets the next modal dialogs be shown for real and calls `inspect` on each
 // from inside its running modal loop; `inspect` may end the dialog.
@@ -40,4 +41,17 @@ inline void DispatchPending()
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
             loop->YieldFor(wxEVT_CATEGORY_ALL);
     }
+}
+
+// Handles real events (X input among them) until `done` or `timeoutMs`;
+// what `done` last said.
+inline bool SpinUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    for (wxStopWatch watch; !done();) {
+        if (watch.Time() > timeoutMs)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
 }

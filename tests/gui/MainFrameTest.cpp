@@ -1,13 +1,17 @@
-// The main window on screen: its state at start, the EXECUTE rule, the
-// header choice, Escape and the About entry.
+// The main window on screen: its state at start, its size under the window
+// manager, the EXECUTE rule, the header choice, Escape (also on an open
+// menu) and the About entry.
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
 #include <wx/statbox.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "DialogProbe.h"
+#include "FrameFit.h"
 #include "MainFrame.h"
+#include "WindowManager.h"
 
 namespace {
 class MainFrameTest : public testing::Test {
@@ -89,6 +93,27 @@ TEST_F(MainFrameTest, IsFixedAtLeast500WideAndNothingIsClipped)
     EXPECT_GE(m_frame->m_inputFilesText->GetSize().y, 100);
 }
 
+// As a desktop shows it: the window manager frames and places the window,
+// and every button still gets its whole height, the bottom row too.
+TEST_F(MainFrameTest, PlacedByTheWindowManagerEveryButtonIsWhole)
+{
+    WindowManager manager;
+    ASSERT_TRUE(manager.Running()) << "no window manager on this display: run the GUI tests "
+                                      "under tools/with-desktop, as ./run test does";
+    ASSERT_TRUE(manager.WaitPlaced(*m_frame)) << "the window manager did not show the window";
+    for (wxButton* button : {m_frame->m_executeButton, m_frame->m_quitButton, m_frame->m_inputBrowseButton,
+                             m_frame->m_outputBrowseButton, m_frame->m_useInputFolderButton})
+        EXPECT_GE(button->GetSize().y, button->GetBestSize().y) << button->GetLabel();
+    wxPanel* panel = m_frame->m_panel;
+    EXPECT_TRUE(FrameFit::Holds(panel->GetClientSize(), panel->GetSizer()->GetMinSize()))
+        << "content " << panel->GetClientSize().y << " of " << panel->GetSizer()->GetMinSize().y;
+    // Fixed: the window asks for exactly the size it was given.
+    wxSize smallest, largest;
+    manager.SizeHints(*m_frame, smallest, largest);
+    EXPECT_EQ(smallest, largest);
+    EXPECT_EQ(smallest, manager.Size(*m_frame));
+}
+
 TEST_F(MainFrameTest, ExecuteFollowsFolderAndFilesAndOptionsFollowTheirBoxes)
 {
     m_frame->m_outputFolder = "/tmp";
@@ -133,6 +158,46 @@ TEST_F(MainFrameTest, OtherKeysAndEscapeWhileDisabledLeaveTheWindowOpen)
     EXPECT_TRUE(PressEscapeIn(m_frame->m_outputFolderText));
     ASSERT_TRUE(m_frame);
     m_frame->Enable();
+}
+
+// A menu opened with the mouse, then Escape, as a user does: the menu
+// closes and the window stays; Escape once more closes the window.
+TEST_F(MainFrameTest, EscapeOnAMenuOpenedWithTheMouseClosesOnlyTheMenu)
+{
+    // Away from the middle of the screen, where the windows of tests run
+    // beside this one open and could take the click.
+    m_frame->Move(0, 0);
+    WindowManager manager;
+    ASSERT_TRUE(manager.WaitPlaced(*m_frame));
+    int opened = 0, closed = 0;
+    m_frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) { ++opened; event.Skip(); });
+    m_frame->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) { ++closed; event.Skip(); });
+    // "File", the first title of the menu bar.
+    const wxPoint file = m_frame->GetMenuBar()->ClientToScreen(wxPoint(15, 10));
+    wxUIActionSimulator user;
+    for (int tries = 0; tries < 3 && !opened; ++tries) {
+        m_frame->Raise();
+        user.MouseMove(file);
+        user.MouseClick();
+        SpinUntil([&] { return opened > 0; }, 2000);
+    }
+    ASSERT_GT(opened, 0) << "the click did not open the menu";
+    user.Char(WXK_ESCAPE);
+    EXPECT_TRUE(SpinUntil([&] { return closed > 0 || !m_frame; }, 3000));
+    SpinUntil([] { return false; }, 300);  // a quit would be queued by now
+    ASSERT_TRUE(m_frame) << "Escape on the menu closed the window";
+    EXPECT_EQ(closed, opened);
+
+    for (int tries = 0; tries < 3 && m_frame; ++tries) {
+        // Pressed only once the window holds the keyboard, never into the
+        // window of a test beside this one.
+        m_frame->Raise();
+        if (!SpinUntil([&] { return m_frame->IsActive(); }, 1000))
+            continue;
+        user.Char(WXK_ESCAPE);
+        SpinUntil([&] { return !m_frame; }, 1000);
+    }
+    EXPECT_FALSE(m_frame) << "Escape on the window left it open";
 }
 
 TEST_F(MainFrameTest, QuitButtonClosesTheWindow)

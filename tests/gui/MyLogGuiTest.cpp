@@ -19,12 +19,12 @@ struct SeenBox {
 };
 
 // Records the message box it meets and answers it with `answer`.
-class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox> {
+class ExpectMessageBox : public wxExpectModalBase<wxGenericMessageDialog, ExpectMessageBox> {
 public:
     ExpectMessageBox(SeenBox& seen, int answer) : m_seen(seen), m_answer(answer) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* box) const override
+    int OnInvoked(wxGenericMessageDialog* box) const override
     {
         ++m_seen.shown;
         m_seen.message = box->GetMessage();

@@ -70,6 +70,44 @@ TEST_F(PreviewDialogTest, GridShowsTheHeaderAndRowsWithColumnsSizedToFit)
     EXPECT_GE(grid->GetColSize(1), dc.GetTextExtent("id").x) << "a narrow column still shows its name";
 }
 
+// Four rows take four rows' height, not the window's most; numbers stand
+// right, text left.
+TEST_F(PreviewDialogTest, GridAsHighAsItsRowsWithNumbersAlignedRight)
+{
+    const wxString path = Input("a.json", R"([{"id": 1, "name": "Ada", "zip": "10001"}, {"id": -2.5e3},
+                                              {"id": 3}, {"id": 4}])");
+    PreviewTable table;
+    ASSERT_TRUE(table.Load(path, {}));
+    PreviewDialog dialog(nullptr, path, table);
+    wxGrid* grid = dialog.m_grid;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), 4);
+    EXPECT_LT(grid->GetSize().y, PreviewDialog::kMaxGridHeight);
+    EXPECT_GE(grid->GetSize().y, grid->GetColLabelSize() + 4 * grid->GetRowSize(0));
+    dialog.Show();
+    DispatchPending();
+    EXPECT_TRUE(grid->IsVisible(3, 1)) << "the last row whole";
+
+    const auto alignment = [&](int row, int col) {
+        int horizontal = 0, vertical = 0;
+        grid->GetCellAlignment(row, col, &horizontal, &vertical);
+        return horizontal;
+    };
+    EXPECT_EQ(alignment(0, 1), wxALIGN_RIGHT);  // 1
+    EXPECT_EQ(alignment(1, 1), wxALIGN_RIGHT);  // -2500
+    EXPECT_EQ(alignment(0, 0), wxALIGN_RIGHT);  // the element number
+    EXPECT_EQ(alignment(0, 2), wxALIGN_LEFT);   // Ada
+    EXPECT_EQ(alignment(0, 3), wxALIGN_RIGHT) << "10001 reads as a number";
+    EXPECT_EQ(alignment(1, 2), wxALIGN_LEFT);   // empty
+}
+
+TEST_F(PreviewDialogTest, GridHeightStopsAtItsLimit)
+{
+    EXPECT_EQ(PreviewDialog::GridHeight(30, 4, 25, 0), 30 + 4 * 25 + 2);
+    EXPECT_EQ(PreviewDialog::GridHeight(30, 4, 25, 15), 30 + 4 * 25 + 15 + 2);
+    EXPECT_EQ(PreviewDialog::GridHeight(30, 200, 25, 15), PreviewDialog::kMaxGridHeight);
+}
+
 TEST_F(PreviewDialogTest, SummarySaysWhenTheFileGoesOn)
 {
     std::string json = "[";
@@ -152,14 +190,30 @@ TEST_F(PreviewFromTheWindowTest, DoubleClickOnAPathPreviewsThatFile)
     m_frame->OpenFiles(Paths3());
     wxTextCtrl* list = m_frame->m_inputFilesText;
     // The list lays out its new text in the toolkit's main loop, as it is
-    // drawn; a user only ever clicks on text laid out.
+    // drawn, later on a busy machine; a user only ever clicks on text laid
+    // out: each line's start is found on that line.
+    const auto laidOut = [&] {
+        for (long line : {0, 1, 2}) {
+            const wxPoint start = list->PositionToCoords(list->XYToPosition(2, line));
+            long column = 0, row = -1;
+            if (start == wxDefaultPosition ||
+                list->HitTest(start + wxPoint(3, 3), &column, &row) == wxTE_HT_UNKNOWN || row != line)
+                return false;
+        }
+        return true;
+    };
     {
         wxEventLoop loop;
-        wxTimer stop;
-        stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
-        stop.StartOnce(200);
+        wxTimer check;
+        wxStopWatch watch;
+        check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (laidOut() || watch.Time() > 5000)
+                loop.Exit();
+        });
+        check.Start(50);
         loop.Run();
     }
+    ASSERT_TRUE(laidOut()) << "the list's lines were not laid out";
     for (long line : {1, 0, 2}) {
         const wxPoint start = list->PositionToCoords(list->XYToPosition(2, line));
         ASSERT_NE(start, wxDefaultPosition);

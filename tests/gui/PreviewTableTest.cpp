@@ -122,3 +122,12 @@ TEST_F(PreviewTableTest, FileWithoutATableGivesItsMessages)
     EXPECT_EQ(m_table.Messages().size(), 1u);  // the last load's only
     EXPECT_TRUE(m_log.m_records.empty());
 }
+
+TEST(PreviewTable, IsNumberTakesNumbersAsTheTableWritesThem)
+{
+    for (const char* number : {"0", "7", "-12", "3.141592653589793", "1e+100", "1e400", "-2.5E-3", "1001"})
+        EXPECT_TRUE(PreviewTable::IsNumber(number)) << number;
+    for (const char* text : {"", "-", "1.", ".5", "1e", "1e+", "+1", "1 ", " 1", "1,5", "0x10", "true",
+                             "NW1 6XE", "2026-11-28", "'-1"})
+        EXPECT_FALSE(PreviewTable::IsNumber(text)) << text;
+}

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "AboutText.h"
+#include "EscapeRule.h"
+#include "FrameFit.h"
+#include "ProgressMessage.h"
 #include "SelectionRules.h"
 
 TEST(SelectionRules, ExecuteNeedsAnOutputFolderAndAtLeastOneFile)
@@ -56,4 +59,51 @@ TEST(SelectionRules, FileAtLineFollowsNamesThatHoldLineFeeds)
     for (const auto& [line, file] : cases)
         EXPECT_EQ(SelectionRules::FileAtLine(files, line), file) << "line " << line;
     EXPECT_EQ(SelectionRules::FileAtLine(wxArrayString(), 0), -1);
+}
+
+TEST(EscapeRule, ClosesTheWindowOnlyWhenTheWindowItselfHasTheKey)
+{
+    EscapeRule rule;
+    EXPECT_TRUE(rule.ClosesWindow(true, false));
+    EXPECT_FALSE(rule.ClosesWindow(false, false)) << "a modal dialog is up";
+    EXPECT_FALSE(rule.ClosesWindow(true, true)) << "the key comes from the menu bar";
+    rule.MenuOpened();
+    EXPECT_FALSE(rule.ClosesWindow(true, false)) << "a menu is open";
+    rule.MenuOpened();  // from one menu to the next
+    rule.MenuClosed();
+    EXPECT_FALSE(rule.ClosesWindow(true, false));
+    rule.MenuClosed();
+    EXPECT_TRUE(rule.ClosesWindow(true, false));
+    rule.MenuClosed();  // a close never seen open
+    rule.MenuOpened();
+    EXPECT_FALSE(rule.ClosesWindow(true, false));
+    rule.MenuClosed();
+    EXPECT_TRUE(rule.ClosesWindow(true, false)) << "Escape is never left dead";
+}
+
+TEST(FrameFit, HoldsWhenBothDirectionsHaveRoom)
+{
+    EXPECT_TRUE(FrameFit::Holds({571, 462}, {571, 462}));
+    EXPECT_TRUE(FrameFit::Holds({600, 500}, {571, 462}));
+    EXPECT_FALSE(FrameFit::Holds({571, 437}, {571, 462})) << "the menu bar's room taken";
+    EXPECT_FALSE(FrameFit::Holds({500, 500}, {571, 462}));
+}
+
+TEST(ProgressMessage, NamesTheFileAndAfterCancelSaysItIsBeingFinished)
+{
+    EXPECT_EQ(ProgressMessage::Text("orders.json", 0, 3, false),
+              "Processing, please wait ...\nFile 1 of 3: orders.json");
+    EXPECT_EQ(ProgressMessage::Text("orders.json", 2, 3, true),
+              "Cancelled: the current file is being finished ...\nFile 3 of 3: orders.json");
+}
+
+TEST(ProgressMessage, LongNamesAreCutInTheMiddle)
+{
+    const wxString fits(ProgressMessage::kNameLength, 'a');
+    EXPECT_EQ(ProgressMessage::ShortName(fits), fits);
+    EXPECT_EQ(ProgressMessage::ShortName(""), "");
+    const wxString name = wxString(30, 'a') + wxString(30, 'b') + ".json";
+    const wxString shortName = ProgressMessage::ShortName(name);
+    EXPECT_EQ(shortName.length(), ProgressMessage::kNameLength);
+    EXPECT_EQ(shortName, wxString(23, 'a') + "..." + wxString(17, 'b') + ".json");
 }

@@ -4,9 +4,13 @@
 
 #include <vector>
 
+#include <wx/cursor.h>
+#include <wx/progdlg.h>
+
 #include "BatchDialogs.h"
 #include "BatchProgress.h"
 #include "ProgressBatchDialogs.h"
+#include "ProgressMessage.h"
 #include "TestSupport.h"
 
 namespace {
@@ -79,6 +83,10 @@ TEST_F(BatchProgressTest, BytesOfTheFilesHandledPlusThoseReadOfTheCurrentOne)
     }
     EXPECT_EQ(m_dialogs.shown[3].bytes, 1000u);  // announcements count the files before
     EXPECT_EQ(m_dialogs.shown[4].bytes, 1000u);
+    // Each position names the file announced, without its folder.
+    const std::vector<wxString> names{"f0", "f0", "f0", "f1", "f2", "f2", "f2"};
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(m_dialogs.shown[i].name, names[i]) << i;
 }
 
 // Copied out against its own size, then read against the uncompressed
@@ -115,13 +123,34 @@ TEST(ProgressBatchDialogs, GaugeFollowsTheBytesAndNeverReachesItsMaximum)
         BatchPosition position;
         int value;
     } const cases[] = {
-        {{0, 4, 0, 1000}, 0},
-        {{1, 4, 250, 1000}, range / 4},
-        {{3, 4, 999, 1000}, range * 999 / 1000},
-        {{3, 4, 1000, 1000}, range - 1},
-        {{2, 4, 0, 0}, range / 2},  // empty files only: counted by files
-        {{0, 0, 0, 0}, 0},
+        {{0, 4, 0, 1000, ""}, 0},
+        {{1, 4, 250, 1000, ""}, range / 4},
+        {{3, 4, 999, 1000, ""}, range * 999 / 1000},
+        {{3, 4, 1000, 1000, ""}, range - 1},
+        {{2, 4, 0, 0, ""}, range / 2},  // empty files only: counted by files
+        {{0, 0, 0, 0, ""}, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProgressBatchDialogs::GaugeValue(c.position), c.value) << c.position.bytes;
+}
+
+// The real dialog: its message names the file, and once Cancel is pressed
+// it says that file is being finished (the dialog itself then takes no new
+// message).
+TEST(ProgressBatchDialogs, NamesTheFileAndAfterCancelSaysItIsBeingFinished)
+{
+    wxGenericProgressDialog progress("Progress", ProgressMessage::Text("a.json", 0, 2, false),
+                                     ProgressBatchDialogs::kGaugeRange, nullptr,
+                                     wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+    ProgressBatchDialogs dialogs(nullptr, progress, *wxHOURGLASS_CURSOR);
+    const BatchPosition second{1, 2, 10, 20, "b.json"};
+    dialogs.ShowProgress(second);
+    EXPECT_EQ(progress.GetMessage(), "Processing, please wait ...\nFile 2 of 2: b.json");
+
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    cancel.SetEventObject(progress.FindWindow(wxID_CANCEL));
+    progress.ProcessWindowEvent(cancel);
+    ASSERT_TRUE(dialogs.WasCancelled());
+    dialogs.ShowProgress({1, 2, 15, 20, "b.json"});
+    EXPECT_EQ(progress.GetMessage(), "Cancelled: the current file is being finished ...\nFile 2 of 2: b.json");
 }

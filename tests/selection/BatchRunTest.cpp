@@ -46,7 +46,7 @@ protected:
         return store.CSVText();
     }
 
-    // Picks every file of the input folder (`filterIndex` 1: all files) and
+    // Picks every file of the input folder (`filterIndex` 2: all files) and
     // the output folder.
     void Choose(size_t count, int filterIndex = 0)
     {
@@ -190,7 +190,7 @@ TEST_F(BatchRunTest, SameNameWithAnotherExtensionMeetsTheFirstOutput)
 {
     Input("x.json", "json");
     Input("x.txt", "text");
-    Choose(2, 1);  // all files
+    Choose(2, 2);  // all files
     ASSERT_EQ(Frame().m_inputFiles, Paths({InPath("x.json"), InPath("x.txt")}));
     SeenQuestion seen;
     wxTEST_DIALOG(m_driver.Click(wxID_OK), AnswerQuestion(wxID_HELP, &seen));

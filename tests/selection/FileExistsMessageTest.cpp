@@ -2,10 +2,7 @@
 // returned to the batch.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
-
-#include <wx/artprov.h>
 
 #include "DialogAnswers.h"
 #include "ScreenDialogs.h"
@@ -22,21 +19,6 @@ bool IsStockLabel(const wxString& label, const wxString& word)
     plain.Replace("&", "");
     plain.Replace("_", "");
     return plain == word || plain == "gtk-" + word;
-}
-
-// A button label as it reads on screen, without the mnemonic mark.
-wxString Shown(wxString label)
-{
-    label.Replace("&", "");
-    return label;
-}
-
-bool SamePicture(const wxBitmap& a, const wxBitmap& b)
-{
-    const wxImage first = a.ConvertToImage(), second = b.ConvertToImage();
-    return first.GetSize() == second.GetSize() &&
-           std::equal(first.GetData(), first.GetData() + 3 * first.GetWidth() * first.GetHeight(),
-                      second.GetData());
 }
 
 }  // namespace
@@ -91,11 +73,8 @@ TEST(FileExistsMessage, OnScreenWithTheWarningSymbolAndEscapeRefuses)
     // The stock warning symbol beside the text; the buttons in GTK's order,
     // Yes the default.
     ASSERT_TRUE(seen.symbol.IsOk());
-    EXPECT_TRUE(SamePicture(seen.symbol, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)));
-    std::vector<wxString> shown;
-    for (const wxString& label : seen.buttons)
-        shown.push_back(Shown(label));
-    EXPECT_EQ(shown, (std::vector<wxString>{"KEEP ALL", "YES TO ALL", "No", "Yes"}));
+    EXPECT_TRUE(IsMessageBoxArt(seen.symbol, wxART_WARNING));
+    EXPECT_EQ(ShownLabels(seen.buttons), (std::vector<wxString>{"KEEP ALL", "YES TO ALL", "No", "Yes"}));
     EXPECT_EQ(seen.defaultButton, wxID_YES);
 }
 

@@ -78,6 +78,26 @@ wxString DialogCaption(wxDialog* dialog)
     return dialog->GetTitle();
 }
 
+std::vector<wxString> ShownLabels(const std::vector<wxString>& labels)
+{
+    std::vector<wxString> shown;
+    for (wxString label : labels) {
+        label.Replace("&", "");
+        label.Replace("_", "");
+        shown.push_back(label);
+    }
+    return shown;
+}
+
+bool IsMessageBoxArt(const wxBitmap& symbol, const wxArtID& art)
+{
+    const wxImage first = symbol.ConvertToImage();
+    const wxImage second = wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX).ConvertToImage();
+    return first.IsOk() && first.GetSize() == second.GetSize() &&
+           std::equal(first.GetData(), first.GetData() + 3 * first.GetWidth() * first.GetHeight(),
+                      second.GetData());
+}
+
 void PressButton(wxDialog* dialog, int id)
 {
     if (dynamic_cast<wxMessageDialog*>(dialog) && dialog->m_widget) {
@@ -91,7 +111,12 @@ void PressButton(wxDialog* dialog, int id)
 bool PressEscapeUntil(wxTopLevelWindow* window, const std::function<bool()>& done)
 {
     for (int press = 0; press < kEscapePresses; ++press) {
+        // The key goes to the window that holds the keyboard: pressed only
+        // once the window manager has given it to this one, never into the
+        // window of a test beside this one.
         window->Raise();
+        if (!SpinEventsUntil([window] { return window->IsActive(); }, 1000))
+            continue;
         wxUIActionSimulator().Char(WXK_ESCAPE);
         if (SpinEventsUntil(done, 1000))
             return true;
@@ -145,14 +170,18 @@ int ScreenDialogs::Enter(wxDialog* dialog)
         ReadDrawnContent(dialog, m_seen[index]);
         if (button != kEscapeKey) {
             PressButton(dialog, button);
-        } else if (presses < kEscapePresses) {
+        } else if (presses < 2 * kEscapePresses) {
             // Tests side by side share the display, and another test's
-            // window may have taken the keyboard: the dialog takes it back,
-            // as a window manager would give it, before each press.
+            // window may have taken the keyboard: the dialog asks for it
+            // back and is pressed on only once it holds it.
             ++presses;
-            dialog->Raise();
-            wxUIActionSimulator().Char(WXK_ESCAPE);
-            timer->StartOnce(1000);  // still open then: press again
+            if (dialog->IsActive()) {
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+                timer->StartOnce(1000);  // still open then: press again
+            } else {
+                dialog->Raise();
+                timer->StartOnce(300);
+            }
         } else {
             ADD_FAILURE() << "Escape did not close the dialog " << DialogCaption(dialog);
             PressButton(dialog, wxID_CANCEL);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/artprov.h>
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
@@ -53,6 +54,12 @@ private:
 
 // Caption of a dialog, message boxes included.
 wxString DialogCaption(wxDialog* dialog);
+
+// Button labels as they read on screen, without their mnemonic marks.
+std::vector<wxString> ShownLabels(const std::vector<wxString>& labels);
+
+// True when `symbol` is the stock picture `art` of message boxes.
+bool IsMessageBoxArt(const wxBitmap& symbol, const wxArtID& art);
 
 // Ends a modal dialog with the button `id`: a native GTK message box through
 // its GTK response, any other dialog through EndModal.

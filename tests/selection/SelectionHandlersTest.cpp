@@ -48,10 +48,11 @@ TEST_F(SelectionHandlersTest, PickingFilesShowsThemAndSetsTheOutputFolderOnce)
     Frame().m_inputFolder = m_first + "/gone";
     wxTEST_DIALOG(m_driver.Click(ID_INPUT_BROWSE), ChooseFiles(m_first, 3, 0, &seen));
     EXPECT_EQ(seen.message, "Select JSON Files...");
+    // JSON files first, then JSON Lines and compressed files, then all.
     EXPECT_EQ(seen.wildcard,
-              "JSON Files (*.json;*.jsonl;*.ndjson;*.json.gz;*.jsonl.gz;*.ndjson.gz;"
-              "*.json.zst;*.jsonl.zst;*.ndjson.zst)|"
-              "*.json;*.jsonl;*.ndjson;*.json.gz;*.jsonl.gz;*.ndjson.gz;*.json.zst;*.jsonl.zst;*.ndjson.zst|"
+              "JSON Files (*.json)|*.json|"
+              "JSON Lines and compressed JSON (*.jsonl *.ndjson *.gz *.zst)|"
+              "*.jsonl;*.ndjson;*.json.gz;*.jsonl.gz;*.ndjson.gz;*.json.zst;*.jsonl.zst;*.ndjson.zst|"
               "All Files (*.*)|*.*||");
     EXPECT_EQ(seen.directory, m_first);  // the nearest folder that exists
 
@@ -140,4 +141,15 @@ TEST_F(SelectionHandlersTest, DroppedFilesAreTakenAsAPick)
     EXPECT_FALSE(m_driver.Drop(Frame().m_outputFolderText, Paths({m_first})));
     EXPECT_EQ(Frame().m_inputFiles, Paths({z}));
     EXPECT_EQ(m_driver.InputGroupLabel(), "Input Files: (1 selected)");
+}
+
+TEST_F(SelectionHandlersTest, SecondFilterShowsJsonLinesAndCompressedFiles)
+{
+    for (const char* name : {"a.jsonl", "b.ndjson", "c.json.gz", "d.jsonl.zst", "e.txt", "f.gz"})
+        WriteFile(m_temp.Path() / "first" / name, "[1]");
+    // The JSON files (C, a, b) under the first entry, these four under the
+    // second.
+    wxTEST_DIALOG(m_driver.Click(ID_INPUT_BROWSE), ChooseFiles(m_first, 4, 1));
+    EXPECT_EQ(Frame().m_inputFiles, Paths({m_first + "/a.jsonl", m_first + "/b.ndjson",
+                                           m_first + "/c.json.gz", m_first + "/d.jsonl.zst"}));
 }
