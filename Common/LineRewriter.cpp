@@ -55,22 +55,34 @@ void LineRewriter::Reordered(const char* begin, const char* end)
     }
     auto cellEnd = [&](size_t cell) { return cell + 1 < m_cells.size() ? m_cells[cell + 1] - 1 : end; };
     const char* p = begin + m_skip;
+    const size_t lineStart = m_out.size();
     m_out += m_prefix;
     if (m_offset)
         m_out += m_number.Raised(p, end, m_offset);
     const size_t kept = m_order->kept;
-    if (kept <= m_cells.size()) {
+    if (kept == 0) {
+        // Only the cells chosen.
+    } else if (kept <= m_cells.size()) {
         m_out.append(p, size_t(cellEnd(kept - 1) - p));
     } else {
         m_out.append(p, size_t(end - p));
         m_out.append(kept - m_cells.size(), ',');
     }
-    for (const uint32_t from : m_order->from) {
-        m_out += ',';
-        if (from < m_cells.size() && from >= kept)
-            m_out.append(m_cells[from], size_t(cellEnd(from) - m_cells[from]));
+    bool filled = false;
+    for (size_t i = 0; i < m_order->from.size(); ++i) {
+        const uint32_t from = m_order->from[i];
+        if (kept || i)
+            m_out += ',';
+        if (from < m_cells.size() && from >= kept) {
+            const size_t size = size_t(cellEnd(from) - m_cells[from]);
+            m_out.append(m_cells[from], size);
+            filled = filled || size != 0;
+        }
     }
-    m_out += '\n';
+    if (m_order->dropEmpty && !filled)
+        m_out.resize(lineStart);
+    else
+        m_out += '\n';
 }
 
 bool LineRewriter::Flush()

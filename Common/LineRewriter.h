@@ -19,11 +19,13 @@ class ByteSink;
 
 // Where the cells of a line go: the first `kept` stay where they are; cell
 // `kept + i` is the line's cell from[i], empty for kNoCell or a cell the
-// line does not have.
+// line does not have. With `dropEmpty`, a line whose cells from `from`
+// are all empty is left out.
 struct CellOrder {
     static constexpr uint32_t kNoCell = uint32_t(-1);
     size_t kept = 1;
     std::vector<uint32_t> from;
+    bool dropEmpty = false;
 };
 
 class LineRewriter {
