@@ -243,7 +243,7 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
         if (result == JsonLoader::Result::Ok) {
             m_stopped = loader.Stopped();
             if (loader.RootMissed())
-                wxLogWarning("Warning - %zu JSON values with nothing at the JSON pointer \"%s\" passed over:\n%s",
+                wxLogWarning("Warning - %zu JSON Lines values with nothing at the JSON pointer \"%s\" passed over:\n%s",
                              loader.RootMissed(), wxString::FromUTF8(m_root.Text()), m_source);
             if (loader.PassedOverLine())
                 wxLogWarning("Warning - Text after the last JSON value passed over, from line %zu:\n%s",

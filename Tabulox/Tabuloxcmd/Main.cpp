@@ -76,13 +76,11 @@ const wxCmdLineEntryDesc commandLine[] = {
     {wxCMD_LINE_SWITCH, nullptr, "version", "Show the version and stop", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_SWITCH, nullptr, "xlsx", "Write an Excel workbook (.xlsx) instead of CSV", wxCMD_LINE_VAL_STRING,
      0},
-    {wxCMD_LINE_OPTION, nullptr, "root",
-     "Convert only the value at this JSON Pointer (/data, /results/0/items; ~1 for / and ~0 for ~ in names)",
+    {wxCMD_LINE_OPTION, nullptr, "root", "Convert only the value at this JSON Pointer (/data, /results/0/items)",
      wxCMD_LINE_VAL_STRING, 0},
-    {wxCMD_LINE_OPTION, nullptr, "columns",
-     "Only these columns, in this order: header names as one CSV line (id,\"a,b\",name)", wxCMD_LINE_VAL_STRING,
-     0},
-    {wxCMD_LINE_SWITCH, nullptr, "list-columns", "Print the header's names, one a line, and write no file",
+    {wxCMD_LINE_OPTION, nullptr, "columns", "Only these columns, in this order: one CSV line of header names",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "list-columns", "List the header's names, one a line; write no file",
      wxCMD_LINE_VAL_STRING, 0},
     wxCMD_LINE_DESC_END};
 
