@@ -383,8 +383,9 @@ bool CSVStore::CopyLines(ByteSink& sink)
 {
     if (!m_columns)
         return m_table.Rows().CopyTo(sink, m_table.MaxColumns());
+    // Not widened first: a cell a line does not have is empty when chosen.
     RewritingSink chosen(sink, m_chosen);
-    return m_table.Rows().CopyTo(chosen, m_table.MaxColumns()) && chosen.Flush();
+    return m_table.Rows().CopyTo(chosen, 0) && chosen.Flush();
 }
 
 bool CSVStore::WriteCSV(ByteSink& sink)

@@ -1,5 +1,7 @@
 #include "LineRewriter.h"
 
+#include <algorithm>
+
 #include "ByteScan.h"
 #include "ByteSink.h"
 
@@ -20,6 +22,11 @@ LineRewriter::LineRewriter(ByteSink& sink, const CellOrder& order, uint64_t numb
     m_order = &order;
     m_prefix = prefix;
     m_skip = skip;
+    // Cells after the last one taken need not be found.
+    m_cellsNeeded = order.kept + 1;
+    for (const uint32_t from : order.from)
+        if (from != CellOrder::kNoCell)
+            m_cellsNeeded = std::max(m_cellsNeeded, size_t(from) + 2);
 }
 
 void LineRewriter::Line(const char* begin, const char* end)
@@ -42,12 +49,12 @@ void LineRewriter::Reordered(const char* begin, const char* end)
     m_cells.push_back(begin);
     uint64_t quoted = 0;
     const char* at = begin;
-    for (; end - at >= 64; at += 64) {
+    for (; end - at >= 64 && m_cells.size() < m_cellsNeeded; at += 64) {
         const uint64_t inside = ByteScan::InsideQuotes(ByteScan::ByteMask(at, '"'), quoted);
         for (uint64_t commas = ByteScan::ByteMask(at, ',') & ~inside; commas; commas &= commas - 1)
             m_cells.push_back(at + __builtin_ctzll(commas) + 1);
     }
-    for (; at < end; ++at) {
+    for (; at < end && m_cells.size() < m_cellsNeeded; ++at) {
         if (*at == '"')
             quoted = ~quoted;
         else if (*at == ',' && !quoted)

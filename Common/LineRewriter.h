@@ -51,6 +51,7 @@ private:
     std::string_view m_prefix;
     size_t m_skip = 0;
     std::vector<const char*> m_cells;  // where the cells of a line start
+    size_t m_cellsNeeded = 0;          // of them, to find every cell taken
     uint64_t m_offset;
     ElementNumber m_number;
     uint64_t m_quoted = 0;  // all ones inside a quoted cell
