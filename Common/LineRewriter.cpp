@@ -29,10 +29,10 @@ LineRewriter::LineRewriter(ByteSink& sink, const CellOrder& order, uint64_t numb
             m_cellsNeeded = std::max(m_cellsNeeded, size_t(from) + 2);
 }
 
-void LineRewriter::Line(const char* begin, const char* end)
+void LineRewriter::Line(const char* begin, const char* end, const char* readable)
 {
     if (m_order) {
-        Reordered(begin, end);
+        Reordered(begin, end, readable);
         return;
     }
     if (m_offset)
@@ -42,18 +42,22 @@ void LineRewriter::Line(const char* begin, const char* end)
     m_out += '\n';
 }
 
-void LineRewriter::Reordered(const char* begin, const char* end)
+void LineRewriter::Reordered(const char* begin, const char* end, const char* readable)
 {
-    // A cell starts after each comma outside quotes.
+    // A cell starts after each comma outside quotes. The last stretch of
+    // the line is looked at 64 bytes at a time too while the text goes on
+    // that far (the commas past its end not counted).
     m_cells.clear();
     m_cells.push_back(begin);
     uint64_t quoted = 0;
     const char* at = begin;
-    for (; end - at >= 64 && m_cells.size() < m_cellsNeeded; at += 64) {
+    for (; at < end && readable - at >= 64 && m_cells.size() < m_cellsNeeded; at += 64) {
+        const uint64_t inLine = end - at >= 64 ? ~uint64_t(0) : (uint64_t(1) << (end - at)) - 1;
         const uint64_t inside = ByteScan::InsideQuotes(ByteScan::ByteMask(at, '"'), quoted);
-        for (uint64_t commas = ByteScan::ByteMask(at, ',') & ~inside; commas; commas &= commas - 1)
+        for (uint64_t commas = ByteScan::ByteMask(at, ',') & ~inside & inLine; commas; commas &= commas - 1)
             m_cells.push_back(at + __builtin_ctzll(commas) + 1);
     }
+    at = std::min(at, end);
     for (; at < end && m_cells.size() < m_cellsNeeded; ++at) {
         if (*at == '"')
             quoted = ~quoted;
@@ -105,10 +109,10 @@ bool LineRewriter::Feed(const char* data, size_t size)
     size_t start = 0;
     auto lineEnd = [&](size_t at) {
         if (m_partial.empty()) {
-            Line(data + start, data + at);
+            Line(data + start, data + at, data + size);
         } else {
             m_partial.append(data + start, at - start);
-            Line(m_partial.data(), m_partial.data() + m_partial.size());
+            Line(m_partial.data(), m_partial.data() + m_partial.size(), m_partial.data() + m_partial.size());
             m_partial.clear();
         }
         start = at + 1;

@@ -41,8 +41,9 @@ public:
     bool Finish();
 
 private:
-    void Line(const char* begin, const char* end);
-    void Reordered(const char* begin, const char* end);
+    // `readable`: the text at hand goes on to there, past the line's end.
+    void Line(const char* begin, const char* end, const char* readable);
+    void Reordered(const char* begin, const char* end, const char* readable);
     bool Flush();
 
     ByteSink& m_sink;
