@@ -49,6 +49,10 @@ void LineRewriter::Reordered(const char* begin, const char* end, const char* rea
     // that far (the commas past its end not counted).
     m_cells.clear();
     m_cells.push_back(begin);
+    if (begin != m_partial.data()) {  // found by Feed
+        m_cells.insert(m_cells.end(), m_found.begin(), m_found.end());
+        return Rewritten(begin, end);
+    }
     uint64_t quoted = 0;
     const char* at = begin;
     for (; at < end && readable - at >= 64 && m_cells.size() < m_cellsNeeded; at += 64) {
@@ -64,6 +68,12 @@ void LineRewriter::Reordered(const char* begin, const char* end, const char* rea
         else if (*at == ',' && !quoted)
             m_cells.push_back(at + 1);
     }
+    Rewritten(begin, end);
+}
+
+// The line [begin, end) written in the order, its cells' starts found.
+void LineRewriter::Rewritten(const char* begin, const char* end)
+{
     auto cellEnd = [&](size_t cell) { return cell + 1 < m_cells.size() ? m_cells[cell + 1] - 1 : end; };
     const char* p = begin + m_skip;
     const size_t lineStart = m_out.size();
@@ -110,21 +120,39 @@ bool LineRewriter::Feed(const char* data, size_t size)
     auto lineEnd = [&](size_t at) {
         if (m_partial.empty()) {
             Line(data + start, data + at, data + size);
+            m_found.clear();
         } else {
             m_partial.append(data + start, at - start);
+            m_found.clear();  // of the line's end only
             Line(m_partial.data(), m_partial.data() + m_partial.size(), m_partial.data() + m_partial.size());
             m_partial.clear();
         }
         start = at + 1;
     };
+    // With an order, the cells' starts are found on the same pass as the
+    // lines' ends (the start of a line cut by the end of a piece is looked
+    // at again whole).
+    m_found.clear();
+    auto cellStart = [&](size_t at) {
+        if (m_found.size() < m_cellsNeeded)
+            m_found.push_back(data + at + 1);
+    };
     size_t i = 0;
     for (; i + 64 <= size; i += 64) {
         const uint64_t quotes = ByteScan::ByteMask(data + i, '"');
         const uint64_t feeds = ByteScan::ByteMask(data + i, '\n');
-        if (!quotes && !feeds)
+        const uint64_t commas = m_order ? ByteScan::ByteMask(data + i, ',') : 0;
+        if (!quotes && !feeds && !commas)
             continue;
         const uint64_t inside = ByteScan::InsideQuotes(quotes, m_quoted);
-        for (uint64_t ends = feeds & ~inside; ends; ends &= ends - 1)
+        uint64_t ends = feeds & ~inside;
+        for (uint64_t cells = commas & ~inside; cells; cells &= cells - 1) {
+            const uint64_t before = (cells & -cells) - 1;  // the bits below this comma
+            for (; ends & before; ends &= ends - 1)
+                lineEnd(i + size_t(__builtin_ctzll(ends)));
+            cellStart(i + size_t(__builtin_ctzll(cells)));
+        }
+        for (; ends; ends &= ends - 1)
             lineEnd(i + size_t(__builtin_ctzll(ends)));
         if (m_out.size() >= kFlushBytes && !Flush())
             return false;
@@ -134,6 +162,8 @@ bool LineRewriter::Feed(const char* data, size_t size)
             m_quoted = ~m_quoted;
         else if (data[i] == '\n' && !m_quoted)
             lineEnd(i);
+        else if (data[i] == ',' && !m_quoted && m_order)
+            cellStart(i);
     }
     m_partial.append(data + start, size - start);
     return Flush();

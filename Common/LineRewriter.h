@@ -44,6 +44,7 @@ private:
     // `readable`: the text at hand goes on to there, past the line's end.
     void Line(const char* begin, const char* end, const char* readable);
     void Reordered(const char* begin, const char* end, const char* readable);
+    void Rewritten(const char* begin, const char* end);
     bool Flush();
 
     ByteSink& m_sink;
@@ -53,6 +54,7 @@ private:
     size_t m_skip = 0;
     std::vector<const char*> m_cells;  // where the cells of a line start
     size_t m_cellsNeeded = 0;          // of them, to find every cell taken
+    std::vector<const char*> m_found;  // the cells' starts after the first, found by Feed
     uint64_t m_offset;
     ElementNumber m_number;
     uint64_t m_quoted = 0;  // all ones inside a quoted cell

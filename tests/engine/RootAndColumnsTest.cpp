@@ -338,4 +338,46 @@ TEST(Columns, LinesRewrittenWithTheChosenCells)
     EXPECT_EQ(chosen.text, "\"a,b\",\"x\ny\"\n\"\"\"\",\n");
 }
 
+// Long lines (cells with commas, quotes and line feeds inside, lines
+// narrower than others), fed in pieces cut anywhere: the same chosen cells
+// as the lines cut into cells one by one.
+TEST(Columns, ChosenCellsWhereverThePiecesAreCut)
+{
+    std::string lines;
+    for (int i = 0; i < 40; ++i) {
+        lines += std::to_string(i);
+        for (int k = 1; k < 12 - (i % 5 == 0 ? 6 : 0); ++k) {
+            lines += ',';
+            if (i % 4 == k % 4)
+                lines += "\"a,\"\"b\"\"\nc\"";
+            else if (k != 3 || i % 3 != 0)
+                lines.append(size_t(k) * 3, 'x');
+        }
+        lines += "\n";
+    }
+    CellOrder order;
+    order.kept = 0;
+    order.from = {9, 3, 0, 10};
+    order.dropEmpty = true;
+    std::string expected;
+    for (const std::vector<std::string>& cells : Cells(lines)) {
+        std::string line;
+        bool filled = false;
+        for (size_t k = 0; k < order.from.size(); ++k) {
+            const std::string cell = order.from[k] < cells.size() ? cells[order.from[k]] : "";
+            line += (k ? "," : "") + cell;
+            filled = filled || !cell.empty();
+        }
+        if (filled)
+            expected += line + "\n";
+    }
+    for (size_t cut = 0; cut <= lines.size(); cut += 7) {
+        StringSink sink;
+        LineRewriter rewriter(sink, order, 0);
+        ASSERT_TRUE(rewriter.Feed(lines.data(), cut) && rewriter.Feed(lines.data() + cut, lines.size() - cut) &&
+                    rewriter.Finish());
+        ASSERT_EQ(sink.text, expected) << cut;
+    }
+}
+
 }  // namespace
