@@ -1,10 +1,10 @@
 #include "JsonLoader.h"
 
 #include <algorithm>
-#include <utility>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <wx/log.h>
 
