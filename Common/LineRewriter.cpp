@@ -137,6 +137,11 @@ bool LineRewriter::Feed(const char* data, size_t size)
         if (m_found.size() < m_cellsNeeded)
             m_found.push_back(data + at + 1);
     };
+    // The commas `cells` of the 64 bytes at `block`, as far as needed.
+    auto cellStarts = [&](size_t block, uint64_t cells) {
+        for (; cells && m_found.size() < m_cellsNeeded; cells &= cells - 1)
+            m_found.push_back(data + block + size_t(__builtin_ctzll(cells)) + 1);
+    };
     size_t i = 0;
     for (; i + 64 <= size; i += 64) {
         const uint64_t quotes = ByteScan::ByteMask(data + i, '"');
@@ -145,15 +150,14 @@ bool LineRewriter::Feed(const char* data, size_t size)
         if (!quotes && !feeds && !commas)
             continue;
         const uint64_t inside = ByteScan::InsideQuotes(quotes, m_quoted);
-        uint64_t ends = feeds & ~inside;
-        for (uint64_t cells = commas & ~inside; cells; cells &= cells - 1) {
-            const uint64_t before = (cells & -cells) - 1;  // the bits below this comma
-            for (; ends & before; ends &= ends - 1)
-                lineEnd(i + size_t(__builtin_ctzll(ends)));
-            cellStart(i + size_t(__builtin_ctzll(cells)));
+        uint64_t cells = commas & ~inside;
+        for (uint64_t ends = feeds & ~inside; ends; ends &= ends - 1) {
+            const uint64_t end = ends & -ends;
+            cellStarts(i, cells & (end - 1));
+            cells &= ~((end << 1) - 1);  // those after this line's end
+            lineEnd(i + size_t(__builtin_ctzll(end)));
         }
-        for (; ends; ends &= ends - 1)
-            lineEnd(i + size_t(__builtin_ctzll(ends)));
+        cellStarts(i, cells);
         if (m_out.size() >= kFlushBytes && !Flush())
             return false;
     }
