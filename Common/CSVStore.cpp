@@ -237,10 +237,14 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
         Flattener flattener(m_table, stripTags, m_options.leads);
         JsonLoader loader(data, size, file, m_options, m_counters);
         loader.SetProgress(&m_progress);
+        loader.SetRoot(&m_root);
         const JsonLoader::Result result =
             lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
         if (result == JsonLoader::Result::Ok) {
             m_stopped = loader.Stopped();
+            if (loader.RootMissed())
+                wxLogWarning("Warning - %zu JSON Lines values with nothing at the JSON pointer \"%s\" passed over:\n%s",
+                             loader.RootMissed(), wxString::FromUTF8(m_root.Text()), m_source);
             if (loader.PassedOverLine())
                 wxLogWarning("Warning - Text after the last JSON value passed over, from line %zu:\n%s",
                              loader.PassedOverLine(), m_source);
@@ -251,6 +255,13 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
         // Several top-level values: start again, reading them as one array;
         // a large object that could not be read in one pass: start again,
         // checking it first.
+        if (result == JsonLoader::Result::NoRoot) {
+            wxLogError(loader.RootPlain()
+                           ? "Error - The JSON pointer \"%s\" names a plain value, not an object or an array:\n%s"
+                           : "Error - The JSON pointer \"%s\" names nothing in the document:\n%s",
+                       wxString::FromUTF8(m_root.Text()), m_source);
+            return false;
+        }
         if (result == JsonLoader::Result::Lines && !lines)
             lines = true;
         else if (result == JsonLoader::Result::Again && !checkFirst)
@@ -313,15 +324,74 @@ std::string CSVStore::HeaderLine(const std::vector<std::string>& names) const
         CellText::Quote(names[i], line);
     }
     if (!names.empty()) {
-        for (size_t cells = names.size(); cells < m_table.MaxColumns(); ++cells)
+        for (size_t cells = names.size(); cells < Width(); ++cells)
             line.push_back(',');
         line.push_back('\n');
     }
     return line;
 }
 
+// The table's width as written: that of its longest lines, or the number
+// of columns chosen.
+uint32_t CSVStore::Width() const
+{
+    return m_columns ? uint32_t(m_chosenNames.size()) : m_table.MaxColumns();
+}
+
+// Matches the chosen columns with the table's; false after naming the first
+// that is not there and the closest that are (`name`: the output's).
+bool CSVStore::Choose(const wxString& name)
+{
+    if (!m_columns)
+        return true;
+    std::string missing;
+    if (m_columns->Resolve(m_table.Headers(), m_chosen, missing)) {
+        m_chosenNames = m_columns->Names();
+        return true;
+    }
+    std::string closest;
+    for (const std::string& header : ColumnChoice::Closest(m_table.Headers(), missing, 3))
+        closest += (closest.empty() ? "\"" : ", \"") + header + "\"";
+    wxLogError("Error - No column named \"%s\" in the table (the closest: %s):\n%s", wxString::FromUTF8(missing),
+               wxString::FromUTF8(closest), name);
+    return false;
+}
+
+bool CSVStore::OutputHeaders(std::vector<std::string>& names)
+{
+    if (!Choose(m_source))
+        return false;
+    names = m_columns ? m_chosenNames : m_table.Headers();
+    return true;
+}
+
+namespace {
+// Lines rewritten on their way to a sink.
+class RewritingSink : public ByteSink {
+public:
+    RewritingSink(ByteSink& sink, const CellOrder& order) : m_rewriter(sink, order, 0) {}
+    bool Write(const char* data, size_t size) override { return m_rewriter.Feed(data, size); }
+    bool Flush() override { return m_rewriter.Finish(); }
+
+private:
+    LineRewriter m_rewriter;
+};
+}  // namespace
+
+// The data lines to `sink`, of the columns chosen when there is a choice.
+bool CSVStore::CopyLines(ByteSink& sink)
+{
+    if (!m_columns)
+        return m_table.Rows().CopyTo(sink, m_table.MaxColumns());
+    // Not widened first: a cell a line does not have is empty when chosen.
+    RewritingSink chosen(sink, m_chosen);
+    return m_table.Rows().CopyTo(chosen, 0) && chosen.Flush();
+}
+
 bool CSVStore::WriteCSV(ByteSink& sink)
 {
+    if (!m_hasData || !Choose(m_source))
+        return false;
     if (m_dialect.IsDefault())
         return WriteCanonical(sink);
     DialectSink dialect(sink, m_dialect);
@@ -332,9 +402,9 @@ bool CSVStore::WriteCanonical(ByteSink& sink)
 {
     if (!m_hasData)
         return false;
-    const std::string header = HeaderLine(m_table.Headers());
+    const std::string header = HeaderLine(m_columns ? m_chosenNames : m_table.Headers());
     // Flushed here, so a failure of the last bytes is reported as any other.
-    if (!sink.Write(header.data(), header.size()) || !m_table.Rows().CopyTo(sink, m_table.MaxColumns()) ||
+    if (!sink.Write(header.data(), header.size()) || !CopyLines(sink) ||
         !sink.Flush()) {
         ksFileCommon::FileWriteErrorMessage("SaveCSVFile");
         return false;
@@ -355,7 +425,7 @@ void CSVStore::PlanOutput(const wxString& fileName, bool simpleHeaders, bool rep
     m_plannedName = fileName;
     m_plannedSimple = simpleHeaders;
     m_plannedReplace = replace;
-    if (!m_dialect.IsDefault() || m_form != OutputForm::Csv) {
+    if (!m_dialect.IsDefault() || m_form != OutputForm::Csv || m_columns) {
         // Every byte goes through the dialect or the workbook when saved, into
         // a file of its own; the rows wait in this one meanwhile, beside the
         // output rather than in the temporary folder, which may be small or full.
@@ -380,7 +450,7 @@ std::unique_ptr<AtomicFile> CSVStore::TakePlan(const wxString& fileName, bool re
     std::unique_ptr<AtomicFile> planned = std::move(m_planned);
     DropPlan();
     const RowSpool& rows = m_table.Rows();
-    if (!planned || fileName != m_plannedName || replace != m_plannedReplace || !m_dialect.IsDefault() ||
+    if (!planned || fileName != m_plannedName || replace != m_plannedReplace || !m_dialect.IsDefault() || m_columns ||
         m_form != OutputForm::Csv || !rows.InTarget() ||
         HeaderLine(m_table.Headers()).size() != rows.FileStart() || rows.NarrowestRun() < m_table.MaxColumns())
         return nullptr;
@@ -424,7 +494,7 @@ CSVStore::NewFile CSVStore::Save(wxString& fileName, bool replace, const wxStrin
 
 CSVStore::NewFile CSVStore::Write(wxString& fileName, bool replace, const wxString& plainName)
 {
-    if (!m_hasData)
+    if (!m_hasData || !Choose(m_source))
         return NewFile::Failed;
     const bool workbook = m_form == OutputForm::Workbook;
     if (workbook && !WorkbookFits(fileName))
@@ -457,11 +527,11 @@ CSVStore::NewFile CSVStore::Write(wxString& fileName, bool replace, const wxStri
 
 bool CSVStore::WorkbookFits(const wxString& name) const
 {
-    if (m_table.MaxColumns() <= m_sheetLimits.columns)
+    if (Width() <= m_sheetLimits.columns)
         return true;
     wxLogError("Error - The table has %u columns, more than the %u of an Excel sheet; convert it to CSV "
                "instead:\n%s",
-               unsigned(m_table.MaxColumns()), unsigned(m_sheetLimits.columns), name);
+               unsigned(Width()), unsigned(m_sheetLimits.columns), name);
     return false;
 }
 
@@ -474,13 +544,13 @@ bool CSVStore::WriteWorkbook(int fd, const wxString& name)
     const wxString sheetBase = m_fromStream ? wxString("stdin") : SheetBase(m_source);
     WorkbookWriter writer("/proc/self/fd/" + std::to_string(fd), std::string(sheetBase.utf8_str()),
                           FileIO::TempFolder(), m_sheetLimits);
-    const uint32_t columns = m_table.MaxColumns();
+    const uint32_t columns = Width();
     const bool zip64 = WorkbookLayout::NeedsZip64(m_table.Rows().Bytes(), m_table.RowCount(), columns);
-    WorkbookWriter::Status status = writer.Begin(m_table.Headers(), columns, zip64);
+    WorkbookWriter::Status status = writer.Begin(m_columns ? m_chosenNames : m_table.Headers(), columns, zip64);
     bool linesRead = true;
     if (status == WorkbookWriter::Status::Ok) {
         LineCells lines([&writer](std::span<const std::string_view> cells) { return writer.Row(cells); });
-        linesRead = m_table.Rows().CopyTo(lines, columns) && lines.Flush();
+        linesRead = CopyLines(lines) && lines.Flush();
         status = writer.Finish();
     }
     if (status == WorkbookWriter::Status::NoMemory)
@@ -513,7 +583,7 @@ bool CSVStore::WriteOutput(ByteSink& sink, const wxString& name)
 {
     if (m_form == OutputForm::Csv)
         return WriteCSV(sink);
-    if (!m_hasData || !WorkbookFits(name))
+    if (!m_hasData || !Choose(m_source) || !WorkbookFits(name))
         return false;
     const int fd = FileIO::CreateTempFile();
     if (fd < 0) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,10 +17,13 @@
 
 #include <wx/string.h>
 
+#include "ColumnChoice.h"
 #include "CsvDialect.h"
 #include "EngineCounters.h"
 #include "EngineOptions.h"
 #include "InputFile.h"
+#include "JsonPointer.h"
+#include "LineRewriter.h"
 #include "OutputForm.h"
 #include "Row.h"
 #include "Table.h"
@@ -89,6 +93,23 @@ public:
     // planned output.
     void SetForm(OutputForm form) { m_form = form; }
     OutputForm Form() const { return m_form; }
+    // The value loads convert instead of the whole document ("" for the
+    // whole document). A root that names nothing, or a plain value, fails
+    // the load ("Error - The JSON pointer ..."); in JSON Lines it names a
+    // value in each, and values with nothing there are passed over with a
+    // warning that counts them (none there at all fails the load).
+    void SetRoot(const JsonPointer& root) { m_root = root; }
+
+    // The columns saves write, by their names as the header shows them, in
+    // that order; lines whose chosen cells are all empty are left out.
+    // A name that matches no column fails the save before anything is
+    // written, with a message naming it and the closest names. Nothing:
+    // every column.
+    void SetColumns(std::optional<ColumnChoice> columns) { m_columns = std::move(columns); }
+    // The names of the header a save would write now. False after saying
+    // why when a chosen column is missing.
+    bool OutputHeaders(std::vector<std::string>& names);
+
     // The limits of a workbook's sheet: Excel's unless tests say otherwise.
     void SetSheetLimits(const WorkbookWriter::Limits& limits) { m_sheetLimits = limits; }
 
@@ -147,6 +168,9 @@ private:
     bool LoadBuffer(const char* data, size_t size, bool stripTags, MappedFile* file);
     void Finish(Flattener& flattener, Row& top);
     std::string HeaderLine(const std::vector<std::string>& names) const;
+    bool Choose(const wxString& name);
+    uint32_t Width() const;
+    bool CopyLines(ByteSink& sink);
     bool ReadJSONFile(const wxString& fileName, bool stripTags);
     bool Opened(const InputFile& input, InputFile::Status status, const wxString& fileName);
     bool ReadInput(InputFile& input, const wxString& fileName, bool stripTags);
@@ -178,4 +202,9 @@ private:
     uint64_t m_cutCells = 0;  // its cells whose text was cut
     InputFile::Progress m_progress;
     bool m_stopped = false;
+    JsonPointer m_root;
+    std::optional<ColumnChoice> m_columns;
+    // What the choice of columns comes to for the table: set by Choose.
+    CellOrder m_chosen;
+    std::vector<std::string> m_chosenNames;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <wx/log.h>
 
@@ -131,6 +132,8 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
         NotWellFormed();
         return Result::Failed;
     }
+    if (m_root)
+        return LoadAtRoot(reader, flattener, top);
     const char* start = reader.Cursor();
     const size_t size = m_size - size_t(start - m_data);
     if (m_options.stream && *start == '[') {
@@ -172,10 +175,87 @@ JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
     m_records.emplace(flattener, m_counters, m_options.keyed);
     JsonReader reader(m_data, m_data + m_size);
     FindDocumentStart(reader);  // the first value, where Load found it
+    if (m_root)
+        return LoadLinesAtRoot(reader, flattener, top);
     Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);
     ReadSequence(reader, JsonLines::Next, false, flattener, lines);
     flattener.EndArray(lines);
     return Report(reader) ? Result::Ok : Result::Failed;
+}
+
+// The value the root names in the document at the reader's cursor, loaded
+// as the whole document would be. The rest of the document is checked
+// too, before the value is flattened where it is not streamed.
+JsonLoader::Result JsonLoader::LoadAtRoot(JsonReader& reader, Flattener& flattener, Row& top)
+{
+    const char first = *reader.Cursor();
+    const JsonPointer::Skip skip = [this](JsonReader& r) { CheckValue(r); };
+    size_t depth = 0;
+    const bool found = m_root->Seek(reader, skip, depth);
+    if (reader.HasErrors())
+        return Fail(reader);
+    if (Stopped())
+        return Result::Ok;
+    const char* begin = reader.Cursor();
+    const bool container = found && (*begin == '[' || *begin == '{');
+    std::vector<Member> members;
+    if (!container) {
+        m_rootPlain = found;
+        if (found)
+            CheckValue(reader);
+    } else if (m_options.stream && *begin == '[') {
+        if (!StreamArray(reader, flattener, Flattener::kRootPath, top))
+            return Fail(reader);
+    } else if (m_options.stream) {
+        members = ScanMembers(reader, flattener, Flattener::kRootPath);
+    } else {
+        reader.ParseValue(nullptr);
+    }
+    const char* end = reader.Cursor();
+    if (reader.HasErrors())
+        return Fail(reader);
+    JsonPointer::Leave(reader, skip, depth);
+    if (reader.HasErrors())
+        return Fail(reader);
+    if (Stopped())
+        return Result::Ok;
+    if (MoreValues(reader, first))
+        return Result::Lines;
+    if (!container)
+        return Result::NoRoot;
+    if (m_options.stream && *begin == '{') {
+        flattener.Extend(top);
+        VisitMembers(members, flattener, top, true);
+    } else if (!m_options.stream) {
+        Visit(begin, end, flattener, Flattener::kRootPath, top);
+    }
+    return Result::Ok;
+}
+
+// JSON Lines with a root: each value's, in order (not in parts: where a
+// value starts is no longer where its element does).
+JsonLoader::Result JsonLoader::LoadLinesAtRoot(JsonReader& reader, Flattener& flattener, Row& top)
+{
+    const JsonPointer::Skip skip = [](JsonReader& r) { r.ParseValue(nullptr); };
+    size_t depth = 0;
+    auto next = [&](JsonReader& r) {
+        for (;;) {
+            JsonPointer::Leave(r, skip, std::exchange(depth, 0));
+            if (r.HasErrors() || !JsonLines::Next(r))
+                return false;
+            if (m_root->Seek(r, skip, depth))
+                return true;
+            if (r.HasErrors() || r.Stopped())
+                return false;
+            ++m_rootMissed;
+        }
+    };
+    Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);
+    m_sequence.Read(reader, next, flattener, Records(), lines, true);
+    flattener.EndArray(lines);
+    if (!Report(reader))
+        return Result::Failed;
+    return lines.count == 0 && m_rootMissed > 0 && !Stopped() ? Result::NoRoot : Result::Ok;
 }
 
 // Reads the array at the reader's cursor one element at a time. False when

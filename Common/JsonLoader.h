@@ -14,6 +14,13 @@
 // - with streaming off (the reference), the whole document is parsed, then
 //   flattened.
 //
+// With a root (a JsonPointer), the value it names is loaded as if it were
+// the whole document: the reader walks to it, checking what it passes
+// over, and an array there is read as a top-level array is (in parts, its
+// pages given back), an object there as a large top-level object checked
+// first. In JSON Lines the root applies to each value; values with nothing
+// there are passed over and counted.
+//
 // Reader errors are logged ("line L, column C: ...", then the not
 // well-formed message) and make the load fail.
 #pragma once
@@ -30,6 +37,7 @@
 #include "EngineOptions.h"
 #include "Flattener.h"
 #include "JsonDocument.h"
+#include "JsonPointer.h"
 #include "LoadProgress.h"
 #include "RecordLines.h"
 #include "SequenceParts.h"
@@ -40,7 +48,9 @@ class MappedFile;
 
 class JsonLoader {
 public:
-    enum class Result { Ok, Failed, Lines, Again };
+    // NoRoot: the root names nothing, or a plain value (RootPlain), in the
+    // document (nothing was reported).
+    enum class Result { Ok, Failed, Lines, Again, NoRoot };
 
     JsonLoader(const char* data, size_t size, MappedFile* file, const EngineOptions& options,
                EngineCounters& counters);
@@ -63,6 +73,14 @@ public:
     // when none was.
     size_t PassedOverLine() const { return m_passedOverLine; }
 
+    // Loads the value `root` names instead of the whole document (null:
+    // the whole document). It must outlive the loads.
+    void SetRoot(const JsonPointer* root) { m_root = root && !root->Whole() ? root : nullptr; }
+    // After NoRoot: the root named a plain value.
+    bool RootPlain() const { return m_rootPlain; }
+    // JSON Lines values passed over as the root named nothing in them.
+    size_t RootMissed() const { return m_rootMissed; }
+
 private:
     struct Member {
         int path;
@@ -74,6 +92,8 @@ private:
     bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row, std::string_view member = {});
     void ReadSequence(JsonReader& reader, const SequenceReader::Next& next, bool inArray, Flattener& flattener,
                       Flattener::Array& array, std::string_view member = {});
+    Result LoadAtRoot(JsonReader& reader, Flattener& flattener, Row& top);
+    Result LoadLinesAtRoot(JsonReader& reader, Flattener& flattener, Row& top);
     Result LoadLargeObject(JsonReader& reader, Flattener& flattener, Row& top);
     bool EndsWithArray() const;
     bool ListMembersAfter(const JsonReader& reader, const char* array, Flattener& flattener,
@@ -103,4 +123,7 @@ private:
     std::optional<RecordLines> m_records;  // of the flattener of the load
     std::deque<StringArena> m_kept;        // strings that rows still point at
     size_t m_passedOverLine = 0;
+    const JsonPointer* m_root = nullptr;
+    bool m_rootPlain = false;
+    size_t m_rootMissed = 0;
 };

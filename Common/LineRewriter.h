@@ -19,11 +19,13 @@ class ByteSink;
 
 // Where the cells of a line go: the first `kept` stay where they are; cell
 // `kept + i` is the line's cell from[i], empty for kNoCell or a cell the
-// line does not have.
+// line does not have. With `dropEmpty`, a line whose cells from `from`
+// are all empty is left out.
 struct CellOrder {
     static constexpr uint32_t kNoCell = uint32_t(-1);
     size_t kept = 1;
     std::vector<uint32_t> from;
+    bool dropEmpty = false;
 };
 
 class LineRewriter {
@@ -39,8 +41,10 @@ public:
     bool Finish();
 
 private:
-    void Line(const char* begin, const char* end);
-    void Reordered(const char* begin, const char* end);
+    // `readable`: the text at hand goes on to there, past the line's end.
+    void Line(const char* begin, const char* end, const char* readable);
+    void Reordered(const char* begin, const char* end, const char* readable);
+    void Rewritten(const char* begin, const char* end);
     bool Flush();
 
     ByteSink& m_sink;
@@ -49,6 +53,8 @@ private:
     std::string_view m_prefix;
     size_t m_skip = 0;
     std::vector<const char*> m_cells;  // where the cells of a line start
+    size_t m_cellsNeeded = 0;          // of them, to find every cell taken
+    std::vector<const char*> m_found;  // the cells' starts after the first, found by Feed
     uint64_t m_offset;
     ElementNumber m_number;
     uint64_t m_quoted = 0;  // all ones inside a quoted cell

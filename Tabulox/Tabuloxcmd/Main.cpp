@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,11 +28,13 @@
 #include <wx/log.h>
 
 #include "CSVStore.h"
+#include "ColumnChoice.h"
 #include "CsvDialect.h"
 #include "FileConversion.h"
 #include "OutputForm.h"
 #include "FdSink.h"
 #include "HeapTuning.h"
+#include "JsonPointer.h"
 #include "ProcessSetup.h"
 #include "ProgressLine.h"
 #include "ProgressLog.h"
@@ -72,6 +76,12 @@ const wxCmdLineEntryDesc commandLine[] = {
     {wxCMD_LINE_SWITCH, nullptr, "version", "Show the version and stop", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_SWITCH, nullptr, "xlsx", "Write an Excel workbook (.xlsx) instead of CSV", wxCMD_LINE_VAL_STRING,
      0},
+    {wxCMD_LINE_OPTION, nullptr, "root", "Convert only the value at this JSON Pointer (/data, /results/0/items)",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "columns", "Only these columns, in this order: one CSV line of header names",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "list-columns", "List the header's names, one a line; write no file",
+     wxCMD_LINE_VAL_STRING, 0},
     wxCMD_LINE_DESC_END};
 
 // The switches that shape the CSV only: refused with --xlsx.
@@ -98,6 +108,11 @@ bool overwrite = false;
 CsvDialect dialect;
 OutputForm form = OutputForm::Csv;
 bool quiet = false;
+// What is converted and written: the value at a pointer, some columns,
+// or only the header's names listed.
+JsonPointer root;
+std::optional<ColumnChoice> columns;
+bool listColumns = false;
 
 // Full paths; the input stays empty when no input parameter was given.
 // Without the overwrite switch the output path is the first free name when
@@ -163,6 +178,24 @@ bool WriteDirect(CSVStore& store)
     return written;
 }
 
+// Prints the names the header would have, one a line, instead of writing
+// the table. False after saying why not.
+bool ListColumns(CSVStore& store)
+{
+    std::vector<std::string> names;
+    if (!store.OutputHeaders(names))
+        return false;
+    for (const std::string& name : names) {
+        std::fwrite(name.data(), 1, name.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        ksFileCommon::FileWriteErrorMessage(standardOutputName);
+        return false;
+    }
+    return true;
+}
+
 // Load, rename the columns if asked, save. With the overwrite switch the
 // output is replaced. Without, nothing is: should another program have
 // taken the name meanwhile, the next free numbered name is taken when the
@@ -173,6 +206,8 @@ bool ConvertFile()
     CSVStore store;
     store.SetDialect(dialect);
     store.SetForm(form);
+    store.SetRoot(root);
+    store.SetColumns(columns);
     const ProgressShown progress(store);
     FileConversion::Settings settings;
     settings.stripTags = stripTags;
@@ -185,7 +220,9 @@ bool ConvertFile()
     target.replace = overwrite;
     target.plain = plainOutputPath;
     target.taken = "***Output filename already exists.\n%s\n";
-    if (output != Output::File)
+    if (listColumns)
+        target.write = ListColumns;
+    else if (output != Output::File)
         target.write = WriteDirect;
     const FileConversion::Outcome outcome = FileConversion(store).Run(source, target, settings);
     return outcome == FileConversion::Outcome::Converted || outcome == FileConversion::Outcome::NothingToSave;
@@ -277,6 +314,10 @@ bool SetPaths(const wxCmdLineParser& parser)
         wxLogError("***Input file name is required.\n");
         return false;
     }
+    if (listColumns) {  // the names go to standard output, no file is written
+        output = Output::StandardOutput;
+        outputPath = standardOutputName;
+    }
     if (output == Output::File &&
         !wxFileName::IsDirWritable(wxFileName(outputPath).GetPath(wxPATH_GET_VOLUME))) {
         wxLogError("***Output folder is not writable.\n%s\n", outputPath);
@@ -315,6 +356,30 @@ bool ReadSwitches(const wxCmdLineParser& parser)
     dialect.bom = !parser.Found("no-bom");
     dialect.safeCells = parser.Found("safe-cells");
     quiet = parser.Found("quiet");
+    return true;
+}
+
+// The pointer and the list of columns, refused before anything is read
+// when they are none. False after saying why.
+bool ReadChoice(const wxCmdLineParser& parser)
+{
+    listColumns = parser.Found("list-columns");
+    wxString text;
+    if (parser.Found("root", &text)) {
+        const std::optional<JsonPointer> pointer = JsonPointer::Parse(std::string(text.utf8_str()));
+        if (!pointer) {
+            wxLogError("***Invalid JSON pointer, write it as /name/0/name with ~0 for ~ and ~1 for /:\n%s\n", text);
+            return false;
+        }
+        root = *pointer;
+    }
+    if (parser.Found("columns", &text)) {
+        columns = ColumnChoice::Parse(std::string(text.utf8_str()));
+        if (!columns) {
+            wxLogError("***Invalid list of columns, write it as one CSV line (id,\"a,b\",name):\n%s\n", text);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -401,7 +466,7 @@ int Run(int argc, char** argv, ProcessSetup::Closed closed)
 
     if (parser.Found("xlsx"))
         form = OutputForm::Workbook;  // before the paths: it names the output
-    if (!SetPaths(parser) || !ReadSwitches(parser) || !SettleOutputName())
+    if (!ReadChoice(parser) || !SetPaths(parser) || !ReadSwitches(parser) || !SettleOutputName())
         return exitRefused;
     if (inputIsStandard && (closed & ProcessSetup::kInputClosed)) {
         wxLogError("Error - Standard input is closed, there is nothing to read:\n%s", inputPath);

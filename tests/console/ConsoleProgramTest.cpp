@@ -53,7 +53,8 @@ const std::string usage =
     "\xC2\xA9 2026 Kestrava Software\n"
     "\n"
     "Usage: Tabuloxcmd [-h] [-sh] [-jh] [-dt] [-st] [-o] [--delimiter <str>] [--crlf] [--no-bom] "
-    "[--safe-cells] [--quiet] [--version] [--xlsx] [input file] [output file]\n"
+    "[--safe-cells] [--quiet] [--version] [--xlsx] [--root <str>] [--columns <str>] [--list-columns] "
+    "[input file] [output file]\n"
     "  -h, --help       \tdisplays this help on the command line parameters\n"
     "  -sh, --sh        \tSimple text headers (default)\n"
     "  -jh, --jh        \tHeader names showing JSON structure\n"
@@ -66,7 +67,10 @@ const std::string usage =
     "  --safe-cells     \tPut ' before text cells starting with = + - @ tab or CR\n"
     "  --quiet          \tNo progress line\n"
     "  --version        \tShow the version and stop\n"
-    "  --xlsx           \tWrite an Excel workbook (.xlsx) instead of CSV\n";
+    "  --xlsx           \tWrite an Excel workbook (.xlsx) instead of CSV\n"
+    "  --root=<str>     \tConvert only the value at this JSON Pointer (/data, /results/0/items)\n"
+    "  --columns=<str>  \tOnly these columns, in this order: one CSV line of header names\n"
+    "  --list-columns   \tList the header's names, one a line; write no file\n";
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 

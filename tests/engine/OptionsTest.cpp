@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CSVStore.h"
+#include "JsonPointer.h"
 #include "TestSupport.h"
 
 namespace {
@@ -206,6 +207,52 @@ std::vector<Shard> Shards()
 INSTANTIATE_TEST_SUITE_P(EngineOptions, EveryInput, testing::ValuesIn(Shards()), [](const auto& info) {
     return "Input" + std::to_string(info.param.input) + (info.param.strip ? "Stripped" : "");
 });
+
+// Documents with a root given (a JSON pointer): the value it names is read
+// as a top-level one would be, so every trick applies to it too.
+struct RootInput {
+    std::string json;
+    std::string root;
+};
+
+std::vector<RootInput> RootInputs()
+{
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += i % 7 == 3 ? "{\"v\":1}\n" : R"({"w":)" + (i % 2 ? kRecord : kOrder) + "}\n";
+    return {
+        {R"({"meta":{"v":"x"},"count":3,"data":)" + Repeat(300, kRecord) + "}", "/data"},
+        {R"({"data":)" + Repeat(300, kOrder) + R"(,"count":7,"m":{"n":[1]}})", "/data"},
+        {R"({"page":{"no":1,"rows":)" + Sparse() + R"(},"more":[1]})", "/page/rows"},
+        {R"({"x":1,"page":{"no":1,"rows":)" + Repeat(150, kOrder) + R"(,"next":null,"m":[2,3]}})", "/page"},
+        {"[" + Repeat(20, kMixed) + "," + Repeat(100, kSamples) + "]", "/1"},
+        {R"({"a/b":{"c~d":)" + WithObjects() + "}}", "/a~1b/c~0d"},
+        {lines, "/w"},
+        {R"({"data":)" + Repeat(100, R"({"id":1,"x":2)") + "}", "/data"},  // malformed
+        {(R"({"data":)" + Repeat(100, kRecord)).substr(0, 2000), "/data"},  // cut short
+        {R"({"data":)" + Repeat(100, kRecord) + R"(,"meta":{"a" 1}})", "/data"},  // malformed after it
+        {R"({"data":)" + Repeat(100, kRecord) + "}", "/date"},               // nothing there
+    };
+}
+
+class EveryRootInput : public testing::TestWithParam<size_t> {};
+
+TEST_P(EveryRootInput, EverySetOfTricksGivesTheReferenceTable)
+{
+    const RootInput input = RootInputs()[GetParam()];
+    const auto atRoot = [&](CSVStore& store) { store.SetRoot(*JsonPointer::Parse(input.root)); };
+    const Conversion reference = ConvertSet(input.json, atRoot, true, EngineOptions::Reference());
+    const std::vector<unsigned> sets = DistinctSets();
+    for (size_t i = GetParam() % kSanitizedShare; i < sets.size(); i += kSanitizedShare) {
+        const Conversion c = ConvertSet(input.json, atRoot, true, Tricks(sets[i]));
+        ASSERT_EQ(c.loaded, reference.loaded) << sets[i] << ": " << input.root;
+        ASSERT_EQ(c.log, reference.log) << sets[i] << ": " << input.root;
+        ASSERT_EQ(c.csv, reference.csv) << sets[i] << ": " << input.root;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineOptions, EveryRootInput, testing::Range(size_t(0), RootInputs().size()),
+                         [](const auto& info) { return "Input" + std::to_string(info.param); });
 
 // What each trick is for, and the counter that shows it ran.
 TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)

@@ -34,6 +34,17 @@ Conversion Convert(const std::string& json, bool simpleHeaders, bool stripTags, 
                 options);
 }
 
+Conversion ConvertSet(const std::string& json, const std::function<void(CSVStore&)>& set, bool simpleHeaders,
+                      const EngineOptions& options)
+{
+    return Load(
+        [&](CSVStore& store) {
+            set(store);
+            return store.LoadJSONText(json, false, "mem.json");
+        },
+        simpleHeaders, options);
+}
+
 Conversion ConvertFile(const std::string& path, bool simpleHeaders, bool stripTags, const EngineOptions& options)
 {
     return Load([&](CSVStore& store) { return store.LoadJSONFile(path, stripTags); }, simpleHeaders, options);

@@ -2,6 +2,7 @@
 // what was logged.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "EngineOptions.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
+
+class CSVStore;
 
 // Under the sanitizers a load is about ten times slower: the largest tests
 // do this share of their work there (all of it in the normal build).
@@ -29,6 +32,10 @@ struct Conversion {
 // Loads `json`, optionally simplifies the headers, and writes the CSV.
 Conversion Convert(const std::string& json, bool simpleHeaders = false, bool stripTags = false,
                    const EngineOptions& options = EngineOptions());
+// The same with the store set up by `set` first (a root, a choice of
+// columns).
+Conversion ConvertSet(const std::string& json, const std::function<void(CSVStore&)>& set,
+                      bool simpleHeaders = false, const EngineOptions& options = EngineOptions());
 // The same, loading the file at `path`.
 Conversion ConvertFile(const std::string& path, bool simpleHeaders = false, bool stripTags = false,
                        const EngineOptions& options = EngineOptions());
