@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include <fast_float/fast_float.h>
+
 #include "ByteScan.h"
 #include "CopyBytes.h"
 
@@ -311,9 +313,146 @@ char* WriteRoundTrip(char* out, double value)
     }
 }
 
+constexpr uint64_t kPow10[] = {1,
+                               10,
+                               100,
+                               1000,
+                               10000,
+                               100000,
+                               1000000,
+                               10000000,
+                               100000000,
+                               1000000000,
+                               10000000000,
+                               100000000000,
+                               1000000000000,
+                               10000000000000,
+                               100000000000000,
+                               1000000000000000,
+                               10000000000000000,
+                               100000000000000000};
+
+// The bits of the double nearest to w * 10^q, as fast_float's core rounds
+// it without a text to read; false in the rare case it cannot tell cheaply.
+bool NearestDouble(uint64_t w, int q, uint64_t& bits)
+{
+    const fast_float::adjusted_mantissa nearest =
+        fast_float::compute_float<fast_float::binary_format<double>>(q, w);
+    if (nearest.power2 < 0)
+        return false;
+    bits = nearest.mantissa | uint64_t(nearest.power2) << 52;
+    return true;
+}
+
+// Whether w is the integer nearest to x * 10^p, strictly (no tie), for a
+// normal double x of `bits`: x = m * 2^-s and m * 10^p fits in 128 bits for
+// p up to 22, so the test is exact.
+bool NearestScaled(uint64_t bits, int p, uint64_t w)
+{
+    using Wide = unsigned __int128;
+    const Wide pow10 = p <= 17 ? Wide(kPow10[p]) : Wide(kPow10[p - 11]) * kPow10[11];
+    const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | uint64_t(1) << 52;
+    const int s = 1075 - int(bits >> 52);
+    const Wide scaled = m * pow10;  // x * 10^p = scaled / 2^s
+    if (s <= 0)
+        return s > -8 && (scaled << -s) == w;
+    const Wide half = scaled + (Wide(1) << (s - 1));  // x * 10^p + 1/2, times 2^s
+    return (half >> s) == w && (half & ((Wide(1) << s) - 1)) != 0;
+}
+
+// A number's digits rounded to fewer, and whether they read back.
+struct Rounded {
+    enum Result { No, Yes, Unsure } result = Unsure;
+    uint64_t digits = 0;  // w rounded to `keep` digits (10^keep after a carry)
+    int q = 0;            // their power of ten: the number is digits * 10^q
+};
+
+// w * 10^q, the decimal of `count` digits nearest to the double x of
+// `bits`, rounded to `keep` digits. x lies within half a unit of w's last
+// digit, so rounding w rounds x the same way unless w's dropped digits
+// are exactly half a unit of the kept ones: then it is unsure.
+Rounded RoundTo(uint64_t w, size_t count, int q, size_t keep, uint64_t bits)
+{
+    Rounded r;
+    const uint64_t unit = kPow10[count - keep];
+    const uint64_t dropped = w % unit;
+    if (dropped == unit / 2)
+        return r;
+    r.digits = w / unit + (dropped > unit / 2);
+    r.q = q + int(count - keep);
+    uint64_t back = 0;
+    if (NearestDouble(r.digits, r.q, back))
+        r.result = back == bits ? Rounded::Yes : Rounded::No;
+    return r;
+}
+
+// Writes digits * 10^q, digits not zero, laid out as "%.{precision}g".
+char* WriteRounded(char* out, bool negative, const Rounded& r, int precision)
+{
+    char text[20];
+    const char* end = std::to_chars(text, text + sizeof text, r.digits).ptr;
+    const int exp10 = int(end - text) - 1 + r.q;
+    while (end[-1] == '0')
+        --end;
+    return WriteDigits(out, negative, std::string_view(text, size_t(end - text)), exp10, precision);
+}
+
+// The text form of a number of 16 or 17 significant digits, w * 10^q with
+// q from -22 to 0 (numbers from about 1e-7 up), made from those digits
+// when they are the decimal of their length nearest to its double x (as
+// "%.17g" and the shortest forms print it) and x is no power of two: then
+// what reads back as x lies around it evenly, so the decimal of k digits
+// nearest to x, w rounded, reads back when any of k digits does, and
+// rounded to fewer digits still when it does. The fewest digits that read
+// back are found by rounding w: for the shortest forms one digit fewer
+// already does not. Null when anything is unsure: the number is then
+// read and formatted in full.
+char* WriteOwnDigits(char* out, std::string_view text)
+{
+    bool negative = false;
+    char digits[17];
+    size_t count = 0;
+    int exp10 = 0;
+    if (!Decompose(text, negative, digits, count, exp10, sizeof digits) || count <= kExactDigits)
+        return nullptr;
+    const int q = exp10 + 1 - int(count);  // the number is w * 10^q
+    if (q > 0 || q < -22)
+        return nullptr;
+    uint64_t w = 0;
+    for (size_t i = 0; i < count; ++i)
+        w = w * 10 + uint64_t(digits[i] - '0');
+    uint64_t x = 0;
+    if (!NearestDouble(w, q, x) || !(x << 12) || !NearestScaled(x, -q, w))
+        return nullptr;
+    const Rounded shorter = RoundTo(w, count, q, count - 1, x);
+    if (shorter.result == Rounded::No)
+        return WriteDigits(out, negative, std::string_view(digits, count), exp10, int(count));
+    if (shorter.result == Rounded::Unsure)
+        return nullptr;
+    // Fewer digits read back: at most 10 ("%.10g"), or the fewest from 11.
+    Rounded fewest = RoundTo(w, count, q, 10, x);
+    if (fewest.result != Rounded::No)
+        return fewest.result == Rounded::Yes ? WriteRounded(out, negative, fewest, 10) : nullptr;
+    size_t no = 10;
+    size_t yes = count - 1;
+    fewest = shorter;
+    while (fewest.result != Rounded::Unsure && yes - no > 1) {
+        const size_t mid = (no + yes) / 2;
+        const Rounded r = RoundTo(w, count, q, mid, x);
+        if (r.result == Rounded::Yes) {
+            yes = mid;
+            fewest = r;
+        } else {
+            no = mid;
+            fewest.result = r.result == Rounded::No ? fewest.result : Rounded::Unsure;
+        }
+    }
+    return fewest.result == Rounded::Yes ? WriteRounded(out, negative, fewest, int(yes)) : nullptr;
+}
+
 }  // namespace
 
-char* NumberText::Write(char* out, std::string_view text, bool integer)
+char* NumberText::Write(char* out, std::string_view text, bool integer, uint64_t* ownDigits)
 {
     // The common forms are copied as they stand, inline: they are short.
     if (integer)
@@ -338,6 +477,12 @@ char* NumberText::Write(char* out, std::string_view text, bool integer)
         if (count == 0)
             return Put(out, negative ? "-0" : "0");
         return WriteDigits(out, negative, std::string_view(digits, count), exp10, count > 10 ? int(count) : 10);
+    }
+    if (ownDigits) {
+        if (char* end = WriteOwnDigits(out, text)) {
+            ++*ownDigits;
+            return end;
+        }
     }
     double value = 0;
     const auto read = std::from_chars(text.data(), text.data() + text.size(), value);

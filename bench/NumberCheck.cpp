@@ -2,8 +2,11 @@
 // strtod in a loop, kept below as it was) on many millions of number texts:
 // the forms random doubles print in, random decimals, powers of ten and two
 // and their neighbours, subnormals, halfway points between doubles, long
-// digit strings and the ends of the range. Prints the count of each kind
-// and every difference (there must be none).
+// digit strings, the ends of the range, and doubles of everyday sizes in
+// the forms exporters print them in. Each text is written twice, with and
+// without numbers written from their own digits (`ownDigits`), and both
+// are compared. Prints the count of each kind, how many were written from
+// their own digits, and every difference (there must be none).
 //   tabulox-numbercheck [count, default 100000000] [threads, default 2]
 #include <array>
 #include <atomic>
@@ -377,12 +380,42 @@ double Neighbour(double value, int steps)
     return value;
 }
 
-enum Kind { RandomBits, RandomDecimal, Powers, Subnormal, Halfway, LongDigits, RoundsShort, Fixed, kKinds };
+enum Kind { RandomBits, RandomDecimal, Powers, Subnormal, Halfway, LongDigits, RoundsShort, Fixed, Everyday, kKinds };
 const char* const kKindNames[kKinds] = {
     "forms of random doubles",    "random decimals of 1-17 digits", "powers of 10 and 2, neighbours",
     "subnormals and DBL_MIN",     "halfway points between doubles", "18-40 digit decimals",
     ">= 11 digits that round to <= 10", "fixed list (extremes, zeros, beyond the range)",
+    "everyday doubles (1e-9 to 1e19), 15-17 digits",
 };
+
+// A double of the sizes data holds (1e-9 to 1e19), from a computation:
+// a random fraction scaled, now and then a power of two or its neighbour.
+double EverydayDouble(Random& random)
+{
+    const double scale = std::pow(10.0, Uniform(random, -9, 18));
+    double value = scale * std::uniform_real_distribution<double>(1.0, 10.0)(random);
+    if (Coin(random, 5))
+        value = Neighbour(std::ldexp(1.0, Uniform(random, -30, 62)), Uniform(random, -2, 2));
+    return Coin(random, 30) ? -value : value;
+}
+
+// Its digits as exporters print them: the shortest that read back, 17 or
+// 16 digits, 15 (which may not read back), or the shortest with the last
+// digit moved by one (which may still read back, then not as the nearest
+// decimal of its length).
+Decimal EverydayDigits(Random& random)
+{
+    const double value = EverydayDouble(random);
+    const int choice = Uniform(random, 0, 9);
+    Decimal d = DigitsOf(value, choice < 5 ? 0 : choice < 7 ? 17 : choice < 8 ? 16 : choice < 9 ? 15 : 0);
+    if (choice == 9) {
+        char& last = d.digits.back();
+        last = last == '9' ? '8' : last == '0' ? '1' : char(last + (Coin(random) ? 1 : -1));
+    }
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
 
 std::string MakeText(Kind kind, Random& random)
 {
@@ -446,6 +479,8 @@ std::string MakeText(Kind kind, Random& random)
         d.exp10 = Coin(random, 70) ? Uniform(random, -8, 15) : Uniform(random, -320, 310);
         return Render(d, random);
     }
+    case Everyday:
+        return Render(EverydayDigits(random), random);
     case Fixed:
     case kKinds:
         break;
@@ -480,7 +515,8 @@ std::string Describe(std::string_view text)
 
 struct Counts {
     std::array<uint64_t, kKinds> texts{};
-    std::array<uint64_t, kKinds> verbatim{};  // written as they stand
+    std::array<uint64_t, kKinds> verbatim{};   // written as they stand
+    std::array<uint64_t, kKinds> ownDigits{};  // written from their own digits, proven shortest
     uint64_t mismatches = 0;
 };
 
@@ -494,19 +530,24 @@ void Check(const std::string& text, Kind kind, Counts& counts)
     const std::string_view expected(oldOut.data(), size_t(Old::Write(oldOut.data(), text, integer) - oldOut.data()));
     const std::string_view actual(newOut.data(),
                                   size_t(NumberText::Write(newOut.data(), text, integer) - newOut.data()));
+    std::vector<char> ownOut(oldOut.size());
+    uint64_t own = 0;
+    const std::string_view fast(ownOut.data(),
+                                size_t(NumberText::Write(ownOut.data(), text, integer, &own) - ownOut.data()));
     ++counts.texts[kind];
     counts.verbatim[kind] += actual == text;
-    if (expected != actual) {
+    counts.ownDigits[kind] += own;
+    if (expected != actual || fast != actual) {
         ++counts.mismatches;
         std::lock_guard<std::mutex> lock(printLock);
         if (counts.mismatches <= 20)
-            std::printf("DIFFERENT %s: old %s new %s\n", Describe(text).c_str(), Describe(expected).c_str(),
-                        Describe(actual).c_str());
+            std::printf("DIFFERENT %s: old %s new %s own digits %s\n", Describe(text).c_str(),
+                        Describe(expected).c_str(), Describe(actual).c_str(), Describe(fast).c_str());
     }
 }
 
-// Shares of the kinds, in percent.
-const int kShares[kKinds] = {34, 22, 10, 8, 8, 6, 12, 0};
+// Shares of the kinds (relative).
+const int kShares[kKinds] = {34, 22, 10, 8, 8, 6, 12, 0, 15};
 
 void Run(uint64_t count, unsigned seed, Counts& counts)
 {
@@ -541,13 +582,15 @@ int main(int argc, char** argv)
         for (int k = 0; k < kKinds; ++k) {
             total.texts[k] += c.texts[k];
             total.verbatim[k] += c.verbatim[k];
+            total.ownDigits[k] += c.ownDigits[k];
         }
         total.mismatches += c.mismatches;
     }
     uint64_t all = 0;
     for (int k = 0; k < kKinds; ++k) {
-        std::printf("%-48s %11llu texts, %11llu written as they stand\n", kKindNames[k],
-                    (unsigned long long)total.texts[k], (unsigned long long)total.verbatim[k]);
+        std::printf("%-48s %11llu texts, %11llu written as they stand, %11llu from their own digits\n",
+                    kKindNames[k], (unsigned long long)total.texts[k], (unsigned long long)total.verbatim[k],
+                    (unsigned long long)total.ownDigits[k]);
         all += total.texts[k];
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
