@@ -360,41 +360,128 @@ bool NearestScaled(uint64_t bits, int p, uint64_t w)
     return (half >> s) == w && (half & ((Wide(1) << s) - 1)) != 0;
 }
 
+// A JSON number's text as w * 10^q: `count` significant digits (w, and
+// their characters), without the zeros before and after them.
+struct DecimalText {
+    uint64_t w = 0;
+    int q = 0;
+    size_t count = 0;
+    bool negative = false;
+    char text[48];      // the digits before and after the point, side by side
+    size_t first = 0;   // where the significant ones start in `text`
+
+    const char* Digits() const { return text + first; }
+};
+
+// Eight digits' value, read at once (the bytes are known to be digits).
+uint64_t EightDigits(const char* text)
+{
+    uint64_t v;
+    std::memcpy(&v, text, sizeof v);
+    v -= 0x3030303030303030;
+    v = v * 10 + (v >> 8);  // pairs of digits
+    v = ((v & 0x000000FF000000FF) * (100 + (uint64_t(1000000) << 32)) +
+         ((v >> 16) & 0x000000FF000000FF) * (1 + (uint64_t(10000) << 32))) >>
+        32;
+    return v;
+}
+
+// Reads a number's text, as the JSON reader took it (so it is well
+// formed), when it has 16 or 17 significant digits and is not too long.
+bool ReadDecimal(std::string_view text, DecimalText& d)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    d.negative = *p == '-';
+    p += d.negative;
+    const char* wholeEnd = ByteScan::SkipDigits(p, end);
+    const char* fraction = wholeEnd;
+    const char* fractionEnd = wholeEnd;
+    if (fraction < end && *fraction == '.')
+        fractionEnd = ByteScan::SkipDigits(++fraction, end);
+    const size_t wholeSize = size_t(wholeEnd - p);
+    const size_t fractionSize = size_t(fractionEnd - fraction);
+    if (wholeSize + fractionSize > sizeof d.text)
+        return false;
+    int q = -int(fractionSize);
+    if (fractionEnd < end) {  // the exponent
+        const char* e = fractionEnd + 1;
+        const bool negativeExponent = *e == '-';
+        e += *e == '-' || *e == '+';
+        int exponent = 0;
+        for (; e < end; ++e)
+            exponent = exponent < 100000 ? exponent * 10 + (*e - '0') : exponent;
+        q += negativeExponent ? -exponent : exponent;
+    }
+    char* digits = d.text;
+    CopyBytes(digits, p, wholeSize);
+    CopyBytes(digits + wholeSize, fraction, fractionSize);
+    const char* first = digits;
+    const char* last = digits + wholeSize + fractionSize;
+    while (first < last && *first == '0')
+        ++first;
+    while (last > first && last[-1] == '0')
+        --last;
+    q += int(digits + wholeSize + fractionSize - last);
+    d.count = size_t(last - first);
+    if (d.count < 16 || d.count > 17)
+        return false;
+    d.first = size_t(first - digits);
+    d.w = EightDigits(first) * 100000000 + EightDigits(first + 8);
+    if (d.count == 17)
+        d.w = d.w * 10 + uint64_t(first[16] - '0');
+    d.q = q;
+    return true;
+}
+
 // A number's digits rounded to fewer, and whether they read back.
 struct Rounded {
     enum Result { No, Yes, Unsure } result = Unsure;
-    uint64_t digits = 0;  // w rounded to `keep` digits (10^keep after a carry)
-    int q = 0;            // their power of ten: the number is digits * 10^q
+    size_t keep = 0;   // digits kept
+    bool up = false;   // the last kept digit raised
 };
 
-// w * 10^q, the decimal of `count` digits nearest to the double x of
-// `bits`, rounded to `keep` digits. x lies within half a unit of w's last
-// digit, so rounding w rounds x the same way unless w's dropped digits
-// are exactly half a unit of the kept ones: then it is unsure.
-Rounded RoundTo(uint64_t w, size_t count, int q, size_t keep, uint64_t bits)
+// The decimal d, the one of its length nearest to the double x of `bits`,
+// rounded to `keep` digits. x lies within half a unit of d's last digit,
+// so rounding d rounds x the same way unless the digits dropped are
+// exactly half a unit of the kept ones: then it is unsure.
+Rounded RoundTo(const DecimalText& d, size_t keep, uint64_t bits)
 {
     Rounded r;
-    const uint64_t unit = kPow10[count - keep];
-    const uint64_t dropped = w % unit;
+    r.keep = keep;
+    const uint64_t unit = kPow10[d.count - keep];
+    const uint64_t dropped = d.w % unit;
     if (dropped == unit / 2)
         return r;
-    r.digits = w / unit + (dropped > unit / 2);
-    r.q = q + int(count - keep);
+    r.up = dropped > unit / 2;
     uint64_t back = 0;
-    if (NearestDouble(r.digits, r.q, back))
+    if (NearestDouble(d.w / unit + r.up, d.q + int(d.count - keep), back))
         r.result = back == bits ? Rounded::Yes : Rounded::No;
     return r;
 }
 
-// Writes digits * 10^q, digits not zero, laid out as "%.{precision}g".
-char* WriteRounded(char* out, bool negative, const Rounded& r, int precision)
+// Writes d's digits as rounded, laid out as "%.{precision}g".
+char* WriteRounded(char* out, const DecimalText& d, const Rounded& r, int precision)
 {
-    char text[20];
-    const char* end = std::to_chars(text, text + sizeof text, r.digits).ptr;
-    const int exp10 = int(end - text) - 1 + r.q;
-    while (end[-1] == '0')
-        --end;
-    return WriteDigits(out, negative, std::string_view(text, size_t(end - text)), exp10, precision);
+    char digits[sizeof d.text];
+    CopyBytes(digits, d.Digits(), r.keep);
+    int exp10 = d.q + int(d.count) - 1;
+    size_t size = r.keep;
+    if (r.up) {
+        size_t i = size;
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0) {  // all nines: a power of ten
+            digits[0] = '1';
+            size = 1;
+            ++exp10;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    while (size > 1 && digits[size - 1] == '0')
+        --size;
+    return WriteDigits(out, d.negative, std::string_view(digits, size), exp10, precision);
 }
 
 // The text form of a number of 16 or 17 significant digits, w * 10^q with
@@ -409,45 +496,37 @@ char* WriteRounded(char* out, bool negative, const Rounded& r, int precision)
 // read and formatted in full.
 char* WriteOwnDigits(char* out, std::string_view text)
 {
-    bool negative = false;
-    char digits[17];
-    size_t count = 0;
-    int exp10 = 0;
-    if (!Decompose(text, negative, digits, count, exp10, sizeof digits) || count <= kExactDigits)
+    DecimalText d;
+    if (!ReadDecimal(text, d) || d.q > 0 || d.q < -22)
         return nullptr;
-    const int q = exp10 + 1 - int(count);  // the number is w * 10^q
-    if (q > 0 || q < -22)
-        return nullptr;
-    uint64_t w = 0;
-    for (size_t i = 0; i < count; ++i)
-        w = w * 10 + uint64_t(digits[i] - '0');
     uint64_t x = 0;
-    if (!NearestDouble(w, q, x) || !(x << 12) || !NearestScaled(x, -q, w))
+    if (!NearestDouble(d.w, d.q, x) || !(x << 12) || !NearestScaled(x, -d.q, d.w))
         return nullptr;
-    const Rounded shorter = RoundTo(w, count, q, count - 1, x);
+    const Rounded shorter = RoundTo(d, d.count - 1, x);
     if (shorter.result == Rounded::No)
-        return WriteDigits(out, negative, std::string_view(digits, count), exp10, int(count));
+        return WriteDigits(out, d.negative, std::string_view(d.Digits(), d.count), d.q + int(d.count) - 1,
+                           int(d.count));
     if (shorter.result == Rounded::Unsure)
         return nullptr;
-    // Fewer digits read back: at most 10 ("%.10g"), or the fewest from 11.
-    Rounded fewest = RoundTo(w, count, q, 10, x);
+    // Fewer digits read back: mostly one fewer ("%.17g" of a double whose
+    // shortest form has 16), or at most 10 ("%.10g"); else the fewest
+    // from 11 are searched for.
+    const Rounded second = RoundTo(d, d.count - 2, x);
+    if (second.result != Rounded::Yes)
+        return second.result == Rounded::No ? WriteRounded(out, d, shorter, int(shorter.keep)) : nullptr;
+    Rounded fewest = RoundTo(d, 10, x);
     if (fewest.result != Rounded::No)
-        return fewest.result == Rounded::Yes ? WriteRounded(out, negative, fewest, 10) : nullptr;
+        return fewest.result == Rounded::Yes ? WriteRounded(out, d, fewest, 10) : nullptr;
     size_t no = 10;
-    size_t yes = count - 1;
-    fewest = shorter;
-    while (fewest.result != Rounded::Unsure && yes - no > 1) {
-        const size_t mid = (no + yes) / 2;
-        const Rounded r = RoundTo(w, count, q, mid, x);
-        if (r.result == Rounded::Yes) {
-            yes = mid;
+    fewest = second;
+    while (fewest.result == Rounded::Yes && fewest.keep - no > 1) {
+        const Rounded r = RoundTo(d, (no + fewest.keep) / 2, x);
+        if (r.result == Rounded::No)
+            no = r.keep;
+        else
             fewest = r;
-        } else {
-            no = mid;
-            fewest.result = r.result == Rounded::No ? fewest.result : Rounded::Unsure;
-        }
     }
-    return fewest.result == Rounded::Yes ? WriteRounded(out, negative, fewest, int(yes)) : nullptr;
+    return fewest.result == Rounded::Yes ? WriteRounded(out, d, fewest, int(fewest.keep)) : nullptr;
 }
 
 }  // namespace
@@ -457,6 +536,14 @@ char* NumberText::Write(char* out, std::string_view text, bool integer, uint64_t
     // The common forms are copied as they stand, inline: they are short.
     if (integer)
         return text == "-0" ? Put(out, "0") : CopyBytes(out, text.data(), text.size());
+    // Numbers the reader did not take as they stand are mostly of 16 or
+    // 17 digits: tried first, they are read once.
+    if (ownDigits) {
+        if (char* end = WriteOwnDigits(out, text)) {
+            ++*ownDigits;
+            return end;
+        }
+    }
     bool plain = false;
     const char* point = PlainPoint(text, plain);
     if (const size_t length = plain && point ? VerbatimLength(text.data(), point, text.data() + text.size()) : 0)
@@ -477,12 +564,6 @@ char* NumberText::Write(char* out, std::string_view text, bool integer, uint64_t
         if (count == 0)
             return Put(out, negative ? "-0" : "0");
         return WriteDigits(out, negative, std::string_view(digits, count), exp10, count > 10 ? int(count) : 10);
-    }
-    if (ownDigits) {
-        if (char* end = WriteOwnDigits(out, text)) {
-            ++*ownDigits;
-            return end;
-        }
     }
     double value = 0;
     const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
