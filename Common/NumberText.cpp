@@ -344,20 +344,27 @@ bool NearestDouble(uint64_t w, int q, uint64_t& bits)
     return true;
 }
 
-// Whether w is the integer nearest to x * 10^p, strictly (no tie), for a
-// normal double x of `bits`: x = m * 2^-s and m * 10^p fits in 128 bits for
-// p up to 22, so the test is exact.
-bool NearestScaled(uint64_t bits, int p, uint64_t w)
+// The integer nearest to x * 10^p, for a normal double x of `bits`: false
+// at a tie or beyond 64 bits. x = m * 2^-s and m * 10^p fits in 128 bits
+// for p up to 22, so it is exact.
+bool NearestScaled(uint64_t bits, int p, uint64_t& nearest)
 {
     using Wide = unsigned __int128;
     const Wide pow10 = p <= 17 ? Wide(kPow10[p]) : Wide(kPow10[p - 11]) * kPow10[11];
     const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | uint64_t(1) << 52;
     const int s = 1075 - int(bits >> 52);
     const Wide scaled = m * pow10;  // x * 10^p = scaled / 2^s
-    if (s <= 0)
-        return s > -8 && (scaled << -s) == w;
+    if (s <= 0) {
+        if (s <= -8 || (scaled << -s) >> 64)
+            return false;
+        nearest = uint64_t(scaled << -s);
+        return true;
+    }
     const Wide half = scaled + (Wide(1) << (s - 1));  // x * 10^p + 1/2, times 2^s
-    return (half >> s) == w && (half & ((Wide(1) << s) - 1)) != 0;
+    if ((half & ((Wide(1) << s) - 1)) == 0 || (half >> s) >> 64)
+        return false;
+    nearest = uint64_t(half >> s);
+    return true;
 }
 
 // A JSON number's text as w * 10^q: `count` significant digits (w, and
@@ -371,6 +378,17 @@ struct DecimalText {
     size_t first = 0;   // where the significant ones start in `text`
 
     const char* Digits() const { return text + first; }
+    // Puts another number of as many digits in place of w; false when it
+    // has other than `count` digits.
+    bool Replace(uint64_t other)
+    {
+        if (other < kPow10[count - 1] || other >= kPow10[count])
+            return false;
+        w = other;
+        for (size_t i = count; i-- > 0; other /= 10)
+            text[first + i] = char('0' + other % 10);
+        return true;
+    }
 };
 
 // Eight digits' value, read at once (the bytes are known to be digits).
@@ -485,9 +503,9 @@ char* WriteRounded(char* out, const DecimalText& d, const Rounded& r, int precis
 }
 
 // The text form of a number of 16 or 17 significant digits, w * 10^q with
-// q from -22 to 0 (numbers from about 1e-7 up), made from those digits
-// when they are the decimal of their length nearest to its double x (as
-// "%.17g" and the shortest forms print it) and x is no power of two: then
+// q from -22 to 0 (numbers from about 1e-7 up), made from the decimal of
+// that length nearest to its double x: w itself as "%.17g" and the
+// shortest forms print it, else found exactly. When x is no power of two
 // what reads back as x lies around it evenly, so the decimal of k digits
 // nearest to x, w rounded, reads back when any of k digits does, and
 // rounded to fewer digits still when it does. The fewest digits that read
@@ -500,7 +518,12 @@ char* WriteOwnDigits(char* out, std::string_view text)
     if (!ReadDecimal(text, d) || d.q > 0 || d.q < -22)
         return nullptr;
     uint64_t x = 0;
-    if (!NearestDouble(d.w, d.q, x) || !(x << 12) || !NearestScaled(x, -d.q, d.w))
+    uint64_t nearest = 0;
+    if (!NearestDouble(d.w, d.q, x) || !(x << 12) || !NearestScaled(x, -d.q, nearest))
+        return nullptr;
+    // Digits that read back as x but are not the nearest of their length
+    // (not printed from x): the nearest ones take their place.
+    if (nearest != d.w && !d.Replace(nearest))
         return nullptr;
     const Rounded shorter = RoundTo(d, d.count - 1, x);
     if (shorter.result == Rounded::No)

@@ -130,8 +130,7 @@ std::string OwnDigitsForm(const std::string& text, uint64_t& taken)
 
 // Numbers of 16 or 17 digits written from their own digits give the form
 // made in full, and are taken that way only where the digits are proven:
-// the decimal of their length nearest to their double, no power of two,
-// at most 22 decimals, no rounding that ends on a half.
+// no power of two, at most 22 decimals, no rounding that ends on a half.
 TEST(NumberText, OwnDigitsGiveTheFormMadeInFull)
 {
     const struct {
@@ -148,13 +147,16 @@ TEST(NumberText, OwnDigitsGiveTheFormMadeInFull)
         {"139.69999999999999", "139.7", true},
         {"-65.613616999999977", "-65.61361699999998", true},  // 16 of its 17 digits read back
         {"99999999999999.984", "99999999999999.98", true},    // 10 digits would carry to 1e+14
-        {"0.30000000000000003", "0.30000000000000004", false},  // reads back, not the nearest
-        {"-0.000012345678901234567", "-1.2345678901234568e-05", false},
-        {"9007199254740993.0", "9007199254740992", false},
+        // Digits that read back, not the nearest of their length: the nearest.
+        {"0.30000000000000003", "0.30000000000000004", true},
+        {"-0.000012345678901234567", "-1.2345678901234568e-05", true},
+        {"9007199254740995.0", "9007199254740996", true},
+        {"1.2345678901234567e16", "12345678901234568", true},
         {"1234567890123456.8", "1234567890123456.8", false},  // its double lies halfway: .75
         {"2.384185791015625e-07", "2.384185791015625e-07", false},  // a power of two
         {"2.3841857910156251e-07", "2.384185791015625e-07", false},
-        {"1.2345678901234567e16", "12345678901234568", false},  // no decimals
+        {"9007199254740993.0", "9007199254740992", false},
+        {"1.2345678901234567e17", "1.2345678901234566e+17", false},  // no decimals
         {"5.6843418860808015e-14", "5.6843418860808015e-14", false},  // more than 22 decimals
         {"0.1000000000000000055511151231257827", "0.1", false},       // more than 17 digits
         {"1.7976931348623157e308", "1.7976931348623157e+308", false},
