@@ -6,8 +6,11 @@
 // the forms exporters print them in. Each text is written twice, with and
 // without numbers written from their own digits (`ownDigits`), and both
 // are compared. Prints the count of each kind, how many were written from
-// their own digits, and every difference (there must be none).
-//   tabulox-numbercheck [count, default 100000000] [threads, default 2]
+// their own digits, and every difference (there must be none). With
+// "plain", the old formatting is left out (several times faster): the
+// numbers written from their own digits are compared with the text form
+// made in full only.
+//   tabulox-numbercheck [count, default 100000000] [threads, default 2] [old|plain, default old]
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -522,14 +525,16 @@ struct Counts {
 
 std::mutex printLock;
 
-void Check(const std::string& text, Kind kind, Counts& counts)
+void Check(const std::string& text, Kind kind, bool withOld, Counts& counts)
 {
     const bool integer = text.find_first_of(".eE") == std::string::npos;
     std::vector<char> oldOut(NumberText::MaxLength(text.size()));
     std::vector<char> newOut(oldOut.size());
-    const std::string_view expected(oldOut.data(), size_t(Old::Write(oldOut.data(), text, integer) - oldOut.data()));
     const std::string_view actual(newOut.data(),
                                   size_t(NumberText::Write(newOut.data(), text, integer) - newOut.data()));
+    const std::string_view expected =
+        withOld ? std::string_view(oldOut.data(), size_t(Old::Write(oldOut.data(), text, integer) - oldOut.data()))
+                : actual;
     std::vector<char> ownOut(oldOut.size());
     uint64_t own = 0;
     const std::string_view fast(ownOut.data(),
@@ -549,13 +554,13 @@ void Check(const std::string& text, Kind kind, Counts& counts)
 // Shares of the kinds (relative).
 const int kShares[kKinds] = {34, 22, 10, 8, 8, 6, 12, 0, 15};
 
-void Run(uint64_t count, unsigned seed, Counts& counts)
+void Run(uint64_t count, unsigned seed, bool withOld, Counts& counts)
 {
     Random random(seed);
     std::discrete_distribution<int> pick(std::begin(kShares), std::end(kShares));
     for (uint64_t i = 0; i < count; ++i) {
         const Kind kind = Kind(pick(random));
-        Check(MakeText(kind, random), kind, counts);
+        Check(MakeText(kind, random), kind, withOld, counts);
     }
 }
 
@@ -565,16 +570,17 @@ int main(int argc, char** argv)
 {
     const uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100'000'000;
     const unsigned threads = argc > 2 ? unsigned(std::atoi(argv[2])) : 2;
+    const bool withOld = argc <= 3 || std::strcmp(argv[3], "plain") != 0;
     const auto start = std::chrono::steady_clock::now();
     std::vector<Counts> counts(threads + 1);
     for (const std::string text : kFixedTexts) {
-        Check(text, Fixed, counts[threads]);
+        Check(text, Fixed, withOld, counts[threads]);
         if (text[0] != '-')
-            Check(std::string("-").append(text), Fixed, counts[threads]);
+            Check(std::string("-").append(text), Fixed, withOld, counts[threads]);
     }
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back(Run, count / threads + (t < count % threads), 14 + t, std::ref(counts[t]));
+        workers.emplace_back(Run, count / threads + (t < count % threads), 14 + t, withOld, std::ref(counts[t]));
     for (auto& worker : workers)
         worker.join();
     Counts total;
@@ -594,7 +600,9 @@ int main(int argc, char** argv)
         all += total.texts[k];
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%llu texts, %llu different, %.1f s on %u threads\n", (unsigned long long)all,
-                (unsigned long long)total.mismatches, seconds, threads);
+    std::printf("%llu texts, %llu different (%s), %.1f s on %u threads\n", (unsigned long long)all,
+                (unsigned long long)total.mismatches,
+                withOld ? "the old formatting, in full, from their own digits" : "in full, from their own digits",
+                seconds, threads);
     return total.mismatches ? 1 : 0;
 }
