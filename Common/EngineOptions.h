@@ -37,10 +37,10 @@ struct EngineOptions {
     // whose members vary) is joined with its lines' cells put in the
     // table's order, and later parts start with the table's columns.
     bool reorderParts = true;
-    // A number of 16 or 17 significant digits is written from its own
-    // digits once they are proven to be the shortest that read back as its
-    // double (most exporters print doubles so), not read and formatted
-    // anew (NumberText).
+    // A number of 16 or 17 significant digits (as exporters print doubles)
+    // is written from its own digits, rounded to the fewest that read back
+    // as its double, once that is proven; not read and formatted anew
+    // (NumberText).
     bool ownDigits = true;
 
     // Threads that read parts, the loading one included; 0: one per core.

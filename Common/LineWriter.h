@@ -23,8 +23,8 @@
 
 class LineWriter {
 public:
-    // `ownDigits`: numbers of 16 or 17 digits proven to be their own text
-    // form written from their digits (NumberText::Write).
+    // `ownDigits`: numbers of 16 or 17 digits written from their own digits
+    // where that is proven (NumberText::Write).
     LineWriter(RowSpool& spool, bool stripTags, bool ownDigits = false)
         : m_spool(spool), m_stripTags(stripTags), m_ownDigits(ownDigits)
     {
