@@ -265,7 +265,9 @@ Decimal DigitsOf(double value, int precision)
         if (text[i] != '.')
             d.digits += text[i];
     }
-    d.exp10 = std::atoi(text.data() + e + 1);
+    // The text is not terminated: read the exponent within it only.
+    const char* exponent = text.data() + e + 1;
+    std::from_chars(exponent + (*exponent == '+'), text.data() + text.size(), d.exp10);
     return d;
 }
 
