@@ -234,7 +234,7 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
     bool checkFirst = false;
     for (;;) {
         Row top;
-        Flattener flattener(m_table, stripTags, m_options.leads);
+        Flattener flattener(m_table, stripTags, m_options.leads, m_options.ownDigits);
         JsonLoader loader(data, size, file, m_options, m_counters);
         loader.SetProgress(&m_progress);
         loader.SetRoot(&m_root);
@@ -249,6 +249,7 @@ bool CSVStore::LoadBuffer(const char* data, size_t size, bool stripTags, MappedF
                 wxLogWarning("Warning - Text after the last JSON value passed over, from line %zu:\n%s",
                              loader.PassedOverLine(), m_source);
             m_counters.leadLines += flattener.LeadLines();
+            m_counters.ownDigits += flattener.Lines().OwnDigits();
             Finish(flattener, top);
             return true;
         }

@@ -37,6 +37,11 @@ struct EngineOptions {
     // whose members vary) is joined with its lines' cells put in the
     // table's order, and later parts start with the table's columns.
     bool reorderParts = true;
+    // A number of 16 or 17 significant digits (as exporters print doubles)
+    // is written from its own digits, rounded to the fewest that read back
+    // as its double, once that is proven; not read and formatted anew
+    // (NumberText).
+    bool ownDigits = true;
 
     // Threads that read parts, the loading one included; 0: one per core.
     unsigned threads = 0;
@@ -56,7 +61,7 @@ struct EngineOptions {
     {
         EngineOptions o;
         o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = o.keyed =
-            o.reorderParts = false;
+            o.reorderParts = o.ownDigits = false;
         return o;
     }
 };

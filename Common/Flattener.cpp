@@ -6,8 +6,8 @@
 
 #include "Table.h"
 
-Flattener::Flattener(Table& table, bool stripTags, bool leads)
-    : m_table(table), m_lines(table.Rows(), stripTags), m_leads(leads)
+Flattener::Flattener(Table& table, bool stripTags, bool leads, bool ownDigits)
+    : m_table(table), m_lines(table.Rows(), stripTags, ownDigits), m_leads(leads)
 {
 }
 

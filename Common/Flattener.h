@@ -27,8 +27,8 @@ class Flattener {
 public:
     // `leads`: the text of the cells an array's element lines start with
     // (those of the array's row before its element numbers) is made once for
-    // the array, not again for each line.
-    Flattener(Table& table, bool stripTags, bool leads = true);
+    // the array, not again for each line. `ownDigits`: see LineWriter.
+    Flattener(Table& table, bool stripTags, bool leads = true, bool ownDigits = true);
 
     bool StripTags() const { return m_lines.StripTags(); }
 

@@ -66,7 +66,8 @@ char* LineWriter::WriteCell(char* out, const Cell& cell) const
         return CopyBytes(out, cell.text, cell.size);
     case Cell::Integer:
     case Cell::Double:
-        return NumberText::Write(out, std::string_view(cell.text, cell.size), cell.kind == Cell::Integer);
+        return NumberText::Write(out, std::string_view(cell.text, cell.size), cell.kind == Cell::Integer,
+                                 m_ownDigits ? &m_ownDigitsWritten : nullptr);
     case Cell::ReadyString:
         if (!m_stripTags) {
             *out++ = '"';

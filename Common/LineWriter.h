@@ -23,9 +23,16 @@
 
 class LineWriter {
 public:
-    LineWriter(RowSpool& spool, bool stripTags) : m_spool(spool), m_stripTags(stripTags) {}
+    // `ownDigits`: numbers of 16 or 17 digits written from their own digits
+    // where that is proven (NumberText::Write).
+    LineWriter(RowSpool& spool, bool stripTags, bool ownDigits = false)
+        : m_spool(spool), m_stripTags(stripTags), m_ownDigits(ownDigits)
+    {
+    }
 
     bool StripTags() const { return m_stripTags; }
+    // How many numbers were written from their own digits.
+    uint64_t OwnDigits() const { return m_ownDigitsWritten; }
 
     char* Begin(size_t room) { return m_spool.Reserve(room); }
     void End(char* out, size_t cells)
@@ -104,5 +111,8 @@ private:
 
     RowSpool& m_spool;
     bool m_stripTags;
+    bool m_ownDigits;
+    // A count only: the lines written do not depend on it.
+    mutable uint64_t m_ownDigitsWritten = 0;
     ElementNumber m_numbers;
 };

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include <fast_float/fast_float.h>
+
 #include "ByteScan.h"
 #include "CopyBytes.h"
 
@@ -311,13 +313,260 @@ char* WriteRoundTrip(char* out, double value)
     }
 }
 
+constexpr uint64_t kPow10[] = {1,
+                               10,
+                               100,
+                               1000,
+                               10000,
+                               100000,
+                               1000000,
+                               10000000,
+                               100000000,
+                               1000000000,
+                               10000000000,
+                               100000000000,
+                               1000000000000,
+                               10000000000000,
+                               100000000000000,
+                               1000000000000000,
+                               10000000000000000,
+                               100000000000000000};
+
+// The bits of the double nearest to w * 10^q, as fast_float's core rounds
+// it without a text to read; false in the rare case it cannot tell cheaply.
+bool NearestDouble(uint64_t w, int q, uint64_t& bits)
+{
+    const fast_float::adjusted_mantissa nearest =
+        fast_float::compute_float<fast_float::binary_format<double>>(q, w);
+    if (nearest.power2 < 0)
+        return false;
+    bits = nearest.mantissa | uint64_t(nearest.power2) << 52;
+    return true;
+}
+
+// The integer nearest to x * 10^p, for a normal double x of `bits`: false
+// at a tie or beyond 64 bits. x = m * 2^-s and m * 10^p fits in 128 bits
+// for p up to 22, so it is exact.
+bool NearestScaled(uint64_t bits, int p, uint64_t& nearest)
+{
+    using Wide = unsigned __int128;
+    const Wide pow10 = p <= 17 ? Wide(kPow10[p]) : Wide(kPow10[p - 11]) * kPow10[11];
+    const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | uint64_t(1) << 52;
+    const int s = 1075 - int(bits >> 52);
+    const Wide scaled = m * pow10;  // x * 10^p = scaled / 2^s
+    if (s <= 0) {
+        if (s <= -8 || (scaled << -s) >> 64)
+            return false;
+        nearest = uint64_t(scaled << -s);
+        return true;
+    }
+    const Wide half = scaled + (Wide(1) << (s - 1));  // x * 10^p + 1/2, times 2^s
+    if ((half & ((Wide(1) << s) - 1)) == 0 || (half >> s) >> 64)
+        return false;
+    nearest = uint64_t(half >> s);
+    return true;
+}
+
+// A JSON number's text as w * 10^q: `count` significant digits (w, and
+// their characters), without the zeros before and after them.
+struct DecimalText {
+    uint64_t w = 0;
+    int q = 0;
+    size_t count = 0;
+    bool negative = false;
+    char text[48];      // the digits before and after the point, side by side
+    size_t first = 0;   // where the significant ones start in `text`
+
+    const char* Digits() const { return text + first; }
+    // Puts another number of as many digits in place of w; false when it
+    // has other than `count` digits.
+    bool Replace(uint64_t other)
+    {
+        if (other < kPow10[count - 1] || other >= kPow10[count])
+            return false;
+        w = other;
+        for (size_t i = count; i-- > 0; other /= 10)
+            text[first + i] = char('0' + other % 10);
+        return true;
+    }
+};
+
+// Eight digits' value, read at once (the bytes are known to be digits).
+uint64_t EightDigits(const char* text)
+{
+    uint64_t v;
+    std::memcpy(&v, text, sizeof v);
+    v -= 0x3030303030303030;
+    v = v * 10 + (v >> 8);  // pairs of digits
+    v = ((v & 0x000000FF000000FF) * (100 + (uint64_t(1000000) << 32)) +
+         ((v >> 16) & 0x000000FF000000FF) * (1 + (uint64_t(10000) << 32))) >>
+        32;
+    return v;
+}
+
+// Reads a number's text, as the JSON reader took it (so it is well
+// formed), when it has 16 or 17 significant digits and is not too long.
+bool ReadDecimal(std::string_view text, DecimalText& d)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    d.negative = *p == '-';
+    p += d.negative;
+    const char* wholeEnd = ByteScan::SkipDigits(p, end);
+    const char* fraction = wholeEnd;
+    const char* fractionEnd = wholeEnd;
+    if (fraction < end && *fraction == '.')
+        fractionEnd = ByteScan::SkipDigits(++fraction, end);
+    const size_t wholeSize = size_t(wholeEnd - p);
+    const size_t fractionSize = size_t(fractionEnd - fraction);
+    if (wholeSize + fractionSize > sizeof d.text)
+        return false;
+    int q = -int(fractionSize);
+    if (fractionEnd < end) {  // the exponent
+        const char* e = fractionEnd + 1;
+        const bool negativeExponent = *e == '-';
+        e += *e == '-' || *e == '+';
+        int exponent = 0;
+        for (; e < end; ++e)
+            exponent = exponent < 100000 ? exponent * 10 + (*e - '0') : exponent;
+        q += negativeExponent ? -exponent : exponent;
+    }
+    char* digits = d.text;
+    CopyBytes(digits, p, wholeSize);
+    CopyBytes(digits + wholeSize, fraction, fractionSize);
+    const char* first = digits;
+    const char* last = digits + wholeSize + fractionSize;
+    while (first < last && *first == '0')
+        ++first;
+    while (last > first && last[-1] == '0')
+        --last;
+    q += int(digits + wholeSize + fractionSize - last);
+    d.count = size_t(last - first);
+    if (d.count < 16 || d.count > 17)
+        return false;
+    d.first = size_t(first - digits);
+    d.w = EightDigits(first) * 100000000 + EightDigits(first + 8);
+    if (d.count == 17)
+        d.w = d.w * 10 + uint64_t(first[16] - '0');
+    d.q = q;
+    return true;
+}
+
+// A number's digits rounded to fewer, and whether they read back.
+struct Rounded {
+    enum Result { No, Yes, Unsure } result = Unsure;
+    size_t keep = 0;   // digits kept
+    bool up = false;   // the last kept digit raised
+};
+
+// The decimal d, the one of its length nearest to the double x of `bits`,
+// rounded to `keep` digits. x lies within half a unit of d's last digit,
+// so rounding d rounds x the same way unless the digits dropped are
+// exactly half a unit of the kept ones: then it is unsure.
+Rounded RoundTo(const DecimalText& d, size_t keep, uint64_t bits)
+{
+    Rounded r;
+    r.keep = keep;
+    const uint64_t unit = kPow10[d.count - keep];
+    const uint64_t dropped = d.w % unit;
+    if (dropped == unit / 2)
+        return r;
+    r.up = dropped > unit / 2;
+    uint64_t back = 0;
+    if (NearestDouble(d.w / unit + r.up, d.q + int(d.count - keep), back))
+        r.result = back == bits ? Rounded::Yes : Rounded::No;
+    return r;
+}
+
+// Writes d's digits as rounded, laid out as "%.{precision}g".
+char* WriteRounded(char* out, const DecimalText& d, const Rounded& r, int precision)
+{
+    char digits[sizeof d.text];
+    CopyBytes(digits, d.Digits(), r.keep);
+    int exp10 = d.q + int(d.count) - 1;
+    size_t size = r.keep;
+    if (r.up) {
+        size_t i = size;
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0) {  // all nines: a power of ten
+            digits[0] = '1';
+            size = 1;
+            ++exp10;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    while (size > 1 && digits[size - 1] == '0')
+        --size;
+    return WriteDigits(out, d.negative, std::string_view(digits, size), exp10, precision);
+}
+
+// The text form of a number of 16 or 17 significant digits, w * 10^q with
+// q from -22 to 0 (numbers from about 1e-7 up), made from the decimal of
+// that length nearest to its double x: w itself as "%.17g" and the
+// shortest forms print it, else found exactly. When x is no power of two
+// what reads back as x lies around it evenly, so the decimal of k digits
+// nearest to x, w rounded, reads back when any of k digits does, and
+// rounded to fewer digits still when it does. The fewest digits that read
+// back are found by rounding w: for the shortest forms one digit fewer
+// already does not. Null when anything is unsure: the number is then
+// read and formatted in full.
+char* WriteOwnDigits(char* out, std::string_view text)
+{
+    DecimalText d;
+    if (!ReadDecimal(text, d) || d.q > 0 || d.q < -22)
+        return nullptr;
+    uint64_t x = 0;
+    uint64_t nearest = 0;
+    if (!NearestDouble(d.w, d.q, x) || !(x << 12) || !NearestScaled(x, -d.q, nearest))
+        return nullptr;
+    // Digits that read back as x but are not the nearest of their length
+    // (not printed from x): the nearest ones take their place.
+    if (nearest != d.w && !d.Replace(nearest))
+        return nullptr;
+    const Rounded shorter = RoundTo(d, d.count - 1, x);
+    if (shorter.result == Rounded::No)
+        return WriteDigits(out, d.negative, std::string_view(d.Digits(), d.count), d.q + int(d.count) - 1,
+                           int(d.count));
+    if (shorter.result == Rounded::Unsure)
+        return nullptr;
+    // Fewer digits read back: mostly one fewer ("%.17g" of a double whose
+    // shortest form has 16), or at most 10 ("%.10g"); else the fewest
+    // from 11 are searched for.
+    const Rounded second = RoundTo(d, d.count - 2, x);
+    if (second.result != Rounded::Yes)
+        return second.result == Rounded::No ? WriteRounded(out, d, shorter, int(shorter.keep)) : nullptr;
+    Rounded fewest = RoundTo(d, 10, x);
+    if (fewest.result != Rounded::No)
+        return fewest.result == Rounded::Yes ? WriteRounded(out, d, fewest, 10) : nullptr;
+    size_t no = 10;
+    fewest = second;
+    while (fewest.result == Rounded::Yes && fewest.keep - no > 1) {
+        const Rounded r = RoundTo(d, (no + fewest.keep) / 2, x);
+        if (r.result == Rounded::No)
+            no = r.keep;
+        else
+            fewest = r;
+    }
+    return fewest.result == Rounded::Yes ? WriteRounded(out, d, fewest, int(fewest.keep)) : nullptr;
+}
+
 }  // namespace
 
-char* NumberText::Write(char* out, std::string_view text, bool integer)
+char* NumberText::Write(char* out, std::string_view text, bool integer, uint64_t* ownDigits)
 {
     // The common forms are copied as they stand, inline: they are short.
     if (integer)
         return text == "-0" ? Put(out, "0") : CopyBytes(out, text.data(), text.size());
+    // Numbers the reader did not take as they stand are mostly of 16 or
+    // 17 digits: tried first, they are read once.
+    if (ownDigits) {
+        if (char* end = WriteOwnDigits(out, text)) {
+            ++*ownDigits;
+            return end;
+        }
+    }
     bool plain = false;
     const char* point = PlainPoint(text, plain);
     if (const size_t length = plain && point ? VerbatimLength(text.data(), point, text.data() + text.size()) : 0)

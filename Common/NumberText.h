@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,7 +50,11 @@ inline size_t VerbatimLength(const char* begin, const char* point, const char* e
 }
 
 // Writes the text form at `out`; returns the end of what was written.
-char* Write(char* out, std::string_view text, bool integer);
+// With `ownDigits`, a number of 16 or 17 significant digits (as exporters
+// write doubles) is written from its own digits, rounded to the fewest that
+// read back, where that is proven, without being read and formatted anew,
+// and counted there; the bytes are the same.
+char* Write(char* out, std::string_view text, bool integer, uint64_t* ownDigits = nullptr);
 void Append(std::string& out, std::string_view text, bool integer);
 std::string Format(std::string_view text, bool integer);
 

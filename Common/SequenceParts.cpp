@@ -258,7 +258,7 @@ void SequenceParts::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffe
     if (const auto columns = sequence.StartColumns())
         for (const std::string& column : *columns)
             part.table.ColumnOf(column);
-    part.flattener.emplace(part.table, sequence.stripTags, m_options.leads);
+    part.flattener.emplace(part.table, sequence.stripTags, m_options.leads, m_options.ownDigits);
     part.records.emplace(*part.flattener, part.counters, m_options.keyed);
     part.reader.emplace(from, to);
     part.reader->SetCursor(part.text);
@@ -351,6 +351,7 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
         if (inArray && !last.reached && !last.passed)
             reader.LeaveArray();  // the part came to the array's end
         part.counters.leadLines += part.flattener->LeadLines();
+        part.counters.ownDigits += part.flattener->Lines().OwnDigits();
         m_counters.Add(part.counters);
         ++m_counters.partsJoined;
         if (appended == Table::Appended::Reordered) {

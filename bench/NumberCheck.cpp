@@ -2,9 +2,15 @@
 // strtod in a loop, kept below as it was) on many millions of number texts:
 // the forms random doubles print in, random decimals, powers of ten and two
 // and their neighbours, subnormals, halfway points between doubles, long
-// digit strings and the ends of the range. Prints the count of each kind
-// and every difference (there must be none).
-//   tabulox-numbercheck [count, default 100000000] [threads, default 2]
+// digit strings, the ends of the range, and doubles of everyday sizes in
+// the forms exporters print them in. Each text is written twice, with and
+// without numbers written from their own digits (`ownDigits`), and both
+// are compared. Prints the count of each kind, how many were written from
+// their own digits, and every difference (there must be none). With
+// "plain", the old formatting is left out (several times faster): the
+// numbers written from their own digits are compared with the text form
+// made in full only.
+//   tabulox-numbercheck [count, default 100000000] [threads, default 2] [old|plain, default old]
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -259,7 +265,9 @@ Decimal DigitsOf(double value, int precision)
         if (text[i] != '.')
             d.digits += text[i];
     }
-    d.exp10 = std::atoi(text.data() + e + 1);
+    // The text is not terminated: read the exponent within it only.
+    const char* exponent = text.data() + e + 1;
+    std::from_chars(exponent + (*exponent == '+'), text.data() + text.size(), d.exp10);
     return d;
 }
 
@@ -377,12 +385,42 @@ double Neighbour(double value, int steps)
     return value;
 }
 
-enum Kind { RandomBits, RandomDecimal, Powers, Subnormal, Halfway, LongDigits, RoundsShort, Fixed, kKinds };
+enum Kind { RandomBits, RandomDecimal, Powers, Subnormal, Halfway, LongDigits, RoundsShort, Fixed, Everyday, kKinds };
 const char* const kKindNames[kKinds] = {
     "forms of random doubles",    "random decimals of 1-17 digits", "powers of 10 and 2, neighbours",
     "subnormals and DBL_MIN",     "halfway points between doubles", "18-40 digit decimals",
     ">= 11 digits that round to <= 10", "fixed list (extremes, zeros, beyond the range)",
+    "everyday doubles (1e-9 to 1e19), 15-17 digits",
 };
+
+// A double of the sizes data holds (1e-9 to 1e19), from a computation:
+// a random fraction scaled, now and then a power of two or its neighbour.
+double EverydayDouble(Random& random)
+{
+    const double scale = std::pow(10.0, Uniform(random, -9, 18));
+    double value = scale * std::uniform_real_distribution<double>(1.0, 10.0)(random);
+    if (Coin(random, 5))
+        value = Neighbour(std::ldexp(1.0, Uniform(random, -30, 62)), Uniform(random, -2, 2));
+    return Coin(random, 30) ? -value : value;
+}
+
+// Its digits as exporters print them: the shortest that read back, 17 or
+// 16 digits, 15 (which may not read back), or the shortest with the last
+// digit moved by one (which may still read back, then not as the nearest
+// decimal of its length).
+Decimal EverydayDigits(Random& random)
+{
+    const double value = EverydayDouble(random);
+    const int choice = Uniform(random, 0, 9);
+    Decimal d = DigitsOf(value, choice < 5 ? 0 : choice < 7 ? 17 : choice < 8 ? 16 : choice < 9 ? 15 : 0);
+    if (choice == 9) {
+        char& last = d.digits.back();
+        last = last == '9' ? '8' : last == '0' ? '1' : char(last + (Coin(random) ? 1 : -1));
+    }
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
 
 std::string MakeText(Kind kind, Random& random)
 {
@@ -446,6 +484,8 @@ std::string MakeText(Kind kind, Random& random)
         d.exp10 = Coin(random, 70) ? Uniform(random, -8, 15) : Uniform(random, -320, 310);
         return Render(d, random);
     }
+    case Everyday:
+        return Render(EverydayDigits(random), random);
     case Fixed:
     case kKinds:
         break;
@@ -480,41 +520,49 @@ std::string Describe(std::string_view text)
 
 struct Counts {
     std::array<uint64_t, kKinds> texts{};
-    std::array<uint64_t, kKinds> verbatim{};  // written as they stand
+    std::array<uint64_t, kKinds> verbatim{};   // written as they stand
+    std::array<uint64_t, kKinds> ownDigits{};  // written from their own digits, proven shortest
     uint64_t mismatches = 0;
 };
 
 std::mutex printLock;
 
-void Check(const std::string& text, Kind kind, Counts& counts)
+void Check(const std::string& text, Kind kind, bool withOld, Counts& counts)
 {
     const bool integer = text.find_first_of(".eE") == std::string::npos;
     std::vector<char> oldOut(NumberText::MaxLength(text.size()));
     std::vector<char> newOut(oldOut.size());
-    const std::string_view expected(oldOut.data(), size_t(Old::Write(oldOut.data(), text, integer) - oldOut.data()));
     const std::string_view actual(newOut.data(),
                                   size_t(NumberText::Write(newOut.data(), text, integer) - newOut.data()));
+    const std::string_view expected =
+        withOld ? std::string_view(oldOut.data(), size_t(Old::Write(oldOut.data(), text, integer) - oldOut.data()))
+                : actual;
+    std::vector<char> ownOut(oldOut.size());
+    uint64_t own = 0;
+    const std::string_view fast(ownOut.data(),
+                                size_t(NumberText::Write(ownOut.data(), text, integer, &own) - ownOut.data()));
     ++counts.texts[kind];
     counts.verbatim[kind] += actual == text;
-    if (expected != actual) {
+    counts.ownDigits[kind] += own;
+    if (expected != actual || fast != actual) {
         ++counts.mismatches;
         std::lock_guard<std::mutex> lock(printLock);
         if (counts.mismatches <= 20)
-            std::printf("DIFFERENT %s: old %s new %s\n", Describe(text).c_str(), Describe(expected).c_str(),
-                        Describe(actual).c_str());
+            std::printf("DIFFERENT %s: old %s new %s own digits %s\n", Describe(text).c_str(),
+                        Describe(expected).c_str(), Describe(actual).c_str(), Describe(fast).c_str());
     }
 }
 
-// Shares of the kinds, in percent.
-const int kShares[kKinds] = {34, 22, 10, 8, 8, 6, 12, 0};
+// Shares of the kinds (relative).
+const int kShares[kKinds] = {34, 22, 10, 8, 8, 6, 12, 0, 15};
 
-void Run(uint64_t count, unsigned seed, Counts& counts)
+void Run(uint64_t count, unsigned seed, bool withOld, Counts& counts)
 {
     Random random(seed);
     std::discrete_distribution<int> pick(std::begin(kShares), std::end(kShares));
     for (uint64_t i = 0; i < count; ++i) {
         const Kind kind = Kind(pick(random));
-        Check(MakeText(kind, random), kind, counts);
+        Check(MakeText(kind, random), kind, withOld, counts);
     }
 }
 
@@ -524,16 +572,17 @@ int main(int argc, char** argv)
 {
     const uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100'000'000;
     const unsigned threads = argc > 2 ? unsigned(std::atoi(argv[2])) : 2;
+    const bool withOld = argc <= 3 || std::strcmp(argv[3], "plain") != 0;
     const auto start = std::chrono::steady_clock::now();
     std::vector<Counts> counts(threads + 1);
     for (const std::string text : kFixedTexts) {
-        Check(text, Fixed, counts[threads]);
+        Check(text, Fixed, withOld, counts[threads]);
         if (text[0] != '-')
-            Check(std::string("-").append(text), Fixed, counts[threads]);
+            Check(std::string("-").append(text), Fixed, withOld, counts[threads]);
     }
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back(Run, count / threads + (t < count % threads), 14 + t, std::ref(counts[t]));
+        workers.emplace_back(Run, count / threads + (t < count % threads), 14 + t, withOld, std::ref(counts[t]));
     for (auto& worker : workers)
         worker.join();
     Counts total;
@@ -541,17 +590,21 @@ int main(int argc, char** argv)
         for (int k = 0; k < kKinds; ++k) {
             total.texts[k] += c.texts[k];
             total.verbatim[k] += c.verbatim[k];
+            total.ownDigits[k] += c.ownDigits[k];
         }
         total.mismatches += c.mismatches;
     }
     uint64_t all = 0;
     for (int k = 0; k < kKinds; ++k) {
-        std::printf("%-48s %11llu texts, %11llu written as they stand\n", kKindNames[k],
-                    (unsigned long long)total.texts[k], (unsigned long long)total.verbatim[k]);
+        std::printf("%-48s %11llu texts, %11llu written as they stand, %11llu from their own digits\n",
+                    kKindNames[k], (unsigned long long)total.texts[k], (unsigned long long)total.verbatim[k],
+                    (unsigned long long)total.ownDigits[k]);
         all += total.texts[k];
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%llu texts, %llu different, %.1f s on %u threads\n", (unsigned long long)all,
-                (unsigned long long)total.mismatches, seconds, threads);
+    std::printf("%llu texts, %llu different (%s), %.1f s on %u threads\n", (unsigned long long)all,
+                (unsigned long long)total.mismatches,
+                withOld ? "the old formatting, in full, from their own digits" : "in full, from their own digits",
+                seconds, threads);
     return total.mismatches ? 1 : 0;
 }

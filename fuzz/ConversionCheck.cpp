@@ -164,6 +164,7 @@ EngineOptions EagerOptions(uint8_t bits, size_t size)
     options.stream = !(bits & 64);
     options.keyed = bits & 128;
     options.reorderParts = (size / 3) % 2;  // the bits are all taken: by the size, beside the threads
+    options.ownDigits = (size / 6) % 2;
     options.cutInput = 0;
     options.partInput = 1 + size % 64;
     options.onePassInput = 0;

@@ -1,6 +1,8 @@
 #include "DataGen.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -88,6 +90,9 @@ bool DataGen::ParseShape(std::string_view name, Shape& shape)
                                     {"sparse", Shape::Sparse},
                                     {"logs", Shape::Logs},
                                     {"api", Shape::Api},
+                                    {"telemetry", Shape::Telemetry},
+                                    {"arraylines", Shape::ArrayLines},
+                                    {"tracks", Shape::Tracks},
                                     {"lines", Shape::Lines}};
     for (const Entry& e : kShapes) {
         if (e.name == name) {
@@ -183,6 +188,20 @@ DataGen::Counts DataGen::Write(Shape shape, uint64_t targetBytes, JsonOut& out)
         out.Raw(",\"next\":\"https://api.example.com/v2/tickets?page=2\"},\"total\":");
         out.Int(static_cast<int64_t>(counts.elements * 3));
         out.Raw("}\n");
+        break;
+    case Shape::Telemetry:
+        counts = Array(out, targetBytes, &DataGen::Telemetry);
+        break;
+    case Shape::ArrayLines:
+        // A table exported as arrays: the names, then one array of values a line.
+        out.Raw("[\"sku\",\"warehouse\",\"on_hand\",\"reorder_at\",\"unit_cost\",\"discontinued\","
+                "\"counted\",\"bin\",\"supplier_id\"]\n");
+        counts = Lines(out, targetBytes, &DataGen::StockLine);
+        counts.elements += 1;
+        counts.rows += 9;
+        break;
+    case Shape::Tracks:
+        counts = Lines(out, targetBytes, &DataGen::TrackDocument);
         break;
     case Shape::Lines:
         counts = Lines(out, targetBytes, &DataGen::Document);
@@ -462,6 +481,124 @@ uint64_t DataGen::Reading(JsonOut& out, uint64_t id)
     }
     out.Raw("]}");
     return static_cast<uint64_t>(samples);  // one row per sample
+}
+
+uint64_t DataGen::Telemetry(JsonOut& out, uint64_t id)
+{
+    // A drone's flight log as a script exports it (JavaScript's or Python's
+    // shortest digits): every value a double computed from others, the wind
+    // a pair.
+    const double time = 1.75e9 + 0.2 * static_cast<double>(id) + 0.01 * m_rng.Unit();
+    const double airspeed = 4 + 18 * m_rng.Unit();
+    const double heading = 360 * m_rng.Unit();
+    out.Raw("{\"time_s\":");
+    out.ShortestDouble(time);
+    out.Raw(",\"altitude_m\":");
+    out.ShortestDouble(120 + 80 * std::sin(time / 97.0) + m_rng.Unit());
+    out.Raw(",\"airspeed_mps\":");
+    out.ShortestDouble(airspeed);
+    out.Raw(",\"heading_deg\":");
+    out.ShortestDouble(heading);
+    out.Raw(",\"pitch_deg\":");
+    out.ShortestDouble(-15 + 30 * m_rng.Unit());
+    out.Raw(",\"roll_deg\":");
+    out.ShortestDouble(-25 + 50 * m_rng.Unit());
+    out.Raw(",\"battery_v\":");
+    out.ShortestDouble(22.2 + 3 * m_rng.Unit() * m_rng.Unit());
+    out.Raw(",\"current_a\":");
+    out.ShortestDouble(airspeed * (0.8 + 0.4 * m_rng.Unit()));
+    out.Raw(",\"throttle\":");
+    out.ShortestDouble(m_rng.Unit());
+    out.Raw(",\"wind\":[");
+    const double wind = 9 * m_rng.Unit();
+    out.ShortestDouble(wind * std::cos(heading / 57.29577951308232));
+    out.Char(',');
+    out.ShortestDouble(wind * std::sin(heading / 57.29577951308232));
+    out.Raw("]}");
+    return 2;  // one row per wind component
+}
+
+uint64_t DataGen::StockLine(JsonOut& out, uint64_t id)
+{
+    // A stock list line: codes, counts, a price, a flag, a date, a bin that
+    // may be missing, a supplier.
+    char sku[24];
+    std::snprintf(sku, sizeof sku, "SKU-%06" PRIu64, 100000 + id % 900000);
+    out.Raw("[");
+    out.Str(sku);
+    out.Raw(",");
+    out.Str(m_rng.Pick(kCities));
+    out.Raw(",");
+    out.Int(m_rng.Range(0, 5000));
+    out.Raw(",");
+    out.Int(m_rng.Range(10, 200));
+    out.Raw(",");
+    out.Fixed(m_rng.Range(5, 250000), 2);
+    out.Raw(",");
+    out.Bool(m_rng.Chance(4));
+    out.Raw(",");
+    Date(out, false);
+    out.Raw(",");
+    if (m_rng.Chance(15)) {
+        out.Null();
+    } else {
+        char bin[16];
+        std::snprintf(bin, sizeof bin, "%c%02d-%d", static_cast<char>('A' + m_rng.Range(0, 11)),
+                      static_cast<int>(m_rng.Range(1, 40)), static_cast<int>(m_rng.Range(1, 6)));
+        out.Str(bin);
+    }
+    out.Raw(",");
+    out.Int(m_rng.Range(1000, 1999));
+    out.Raw("]");
+    return 9;  // every element a row
+}
+
+uint64_t DataGen::TrackDocument(JsonOut& out, uint64_t id)
+{
+    // One export of GPS tracks a line: a FeatureCollection of a few MB.
+    out.Raw("{\"type\":\"FeatureCollection\",\"name\":\"fleet export ");
+    out.Int(static_cast<int64_t>(id));
+    out.Raw("\",\"features\":[");
+    const uint64_t end = out.Size() + kTrackDocument;
+    uint64_t rows = 0;
+    for (uint64_t track = 1; out.Size() < end; ++track) {
+        if (track > 1)
+            out.Char(',');
+        rows += Track(out, track);
+    }
+    out.Raw("]}");
+    return rows;
+}
+
+uint64_t DataGen::Track(JsonOut& out, uint64_t id)
+{
+    out.Raw("{\"type\":\"Feature\",\"properties\":{\"vehicle\":");
+    out.Str("truck " + std::to_string(m_rng.Range(1, 400)));
+    out.Raw(",\"trip\":");
+    out.Int(static_cast<int64_t>(id));
+    out.Raw(",\"started\":");
+    Date(out, true);
+    out.Raw(",\"distance_km\":");
+    out.ShortestDouble(200 * m_rng.Unit() * m_rng.Unit());
+    out.Raw("},\"geometry\":{\"type\":\"LineString\",\"coordinates\":[");
+    // A track of 50 to 400 points, each [longitude, latitude, elevation]
+    // as a program computed them.
+    const int64_t points = m_rng.Range(50, 400);
+    double lon = -10 + 40 * m_rng.Unit(), lat = 36 + 22 * m_rng.Unit(), ele = 50 + 900 * m_rng.Unit();
+    for (int64_t p = 0; p < points; ++p) {
+        lon += 0.002 * (m_rng.Unit() - 0.3);
+        lat += 0.002 * (m_rng.Unit() - 0.4);
+        ele += 4 * (m_rng.Unit() - 0.5);
+        out.Raw(p ? ",[" : "[");
+        out.ShortestDouble(lon);
+        out.Char(',');
+        out.ShortestDouble(lat);
+        out.Char(',');
+        out.ShortestDouble(ele);
+        out.Char(']');
+    }
+    out.Raw("]}}");
+    return static_cast<uint64_t>(3 * points);  // one row per coordinate number
 }
 
 uint64_t DataGen::GeoFeature(JsonOut& out, uint64_t id)

@@ -16,6 +16,7 @@ public:
     enum class Shape {
         Records, Orders, JsonLines, Geo, Wrapped,
         Numeric, GeoJson, Wide, Sparse, Logs, Api,
+        Telemetry, ArrayLines, Tracks,
         Lines  // a given document, compacted and repeated as JSON Lines
     };
 
@@ -50,6 +51,10 @@ private:
     uint64_t SparseRecord(JsonOut& out, uint64_t id);
     uint64_t LogEvent(JsonOut& out, uint64_t id);
     uint64_t Ticket(JsonOut& out, uint64_t id);
+    uint64_t Telemetry(JsonOut& out, uint64_t id);
+    uint64_t StockLine(JsonOut& out, uint64_t id);
+    uint64_t TrackDocument(JsonOut& out, uint64_t id);
+    uint64_t Track(JsonOut& out, uint64_t id);
 
     Counts Array(JsonOut& out, uint64_t targetBytes,
                  uint64_t (DataGen::*element)(JsonOut&, uint64_t));
@@ -82,6 +87,8 @@ private:
     // one over the second half of the file.
     static constexpr size_t kSparseKeys = 400;
     static constexpr size_t kLateKeys = 100;
+    // The size of each document of the tracks shape, one a line.
+    static constexpr uint64_t kTrackDocument = 3'500'000;
 
     Random m_rng;
     // Where the file is expected to end: shapes that change as the file

@@ -1,7 +1,7 @@
 // tabulox-gen: writes one benchmark input.
 //   tabulox-gen [--seed N] [--source FILE] [--copy-rows N] SHAPE SIZE OUTPUT
 // SHAPE is records, orders, jsonl, geo, wrapped, numeric, geojson, wide,
-// sparse, logs, api or lines; SIZE is a byte count with an optional K, M or G
+// sparse, logs, api, telemetry, arraylines, tracks or lines; SIZE is a byte count with an optional K, M or G
 // suffix (powers of 1000). "lines" repeats the JSON document FILE, compacted
 // onto one line, as JSON Lines; --copy-rows tells the rows one copy gives.
 // Prints what it wrote as "elements=N rows=M bytes=B"; rows is the number of
@@ -54,7 +54,8 @@ bool ReadFile(const char* path, std::string& text)
 int Usage()
 {
     std::fprintf(stderr, "usage: tabulox-gen [--seed N] [--source FILE] [--copy-rows N]\n"
-                         "       records|orders|jsonl|geo|wrapped|numeric|geojson|wide|sparse|logs|api|lines"
+                         "       records|orders|jsonl|geo|wrapped|numeric|geojson|wide|sparse|logs|api|"
+                         "telemetry|arraylines|tracks|lines"
                          " SIZE OUTPUT\n");
     return 2;
 }

@@ -54,6 +54,27 @@ const queries = {
   numeric: (input) => `
     SELECT * EXCLUDE (samples), generate_subscripts(samples, 1) AS samples, unnest(samples) AS samples_1
     FROM ${array(input)}`,
+  // One row per wind component, the record's values repeated.
+  telemetry: (input) => `
+    SELECT * EXCLUDE (wind), generate_subscripts(wind, 1) AS wind, unnest(wind) AS wind_1
+    FROM ${array(input)}`,
+  // Every element of every line a row: the line's number, the element's,
+  // its value (names, text, numbers, booleans and nulls in one column).
+  arraylines: (input) => `
+    WITH l AS (SELECT row_number() OVER () AS line, json AS v
+               FROM read_json(${quote(input)}, format = 'newline_delimited', records = false,
+                              columns = {json: 'JSON[]'}))
+    SELECT line, generate_subscripts(v, 1) AS element, unnest(v) AS value FROM l`,
+  // One row per coordinate number of the tracks, each line an export.
+  tracks: (input) => `
+    WITH d AS (SELECT * FROM ${lines(input)}),
+    a AS (SELECT type, name, unnest(features) AS f, generate_subscripts(features, 1) AS features FROM d),
+    c AS (SELECT *, unnest(f.geometry.coordinates) AS pt, generate_subscripts(f.geometry.coordinates, 1) AS p FROM a),
+    e AS (SELECT *, unnest(pt) AS v, generate_subscripts(pt, 1) AS i FROM c)
+    SELECT type, name, features, f.type AS feature_type, f.properties.vehicle, f.properties.trip,
+           f.properties.started, f.properties.distance_km, f.geometry.type AS geometry_type,
+           p AS coordinates, i AS coordinates_1, v AS coordinates_2
+    FROM e`,
   // One row per coordinate number. Polygons nest three levels of arrays,
   // multipolygons four, so the column holds both (JSON[][][]): each feature's
   // rings are cast to its own depth, a polygon wrapped as a multipolygon of

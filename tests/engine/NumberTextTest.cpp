@@ -121,6 +121,54 @@ TEST(NumberText, HardRoundTrips)
         ExpectForm(text, expected);
 }
 
+std::string OwnDigitsForm(const std::string& text, uint64_t& taken)
+{
+    std::string out(NumberText::MaxLength(text.size()), '\0');
+    out.resize(size_t(NumberText::Write(out.data(), text, IsInteger(text), &taken) - out.data()));
+    return out;
+}
+
+// Numbers of 16 or 17 digits written from their own digits give the form
+// made in full, and are taken that way only where the digits are proven:
+// no power of two, at most 22 decimals, no rounding that ends on a half.
+TEST(NumberText, OwnDigitsGiveTheFormMadeInFull)
+{
+    const struct {
+        const char* text;
+        const char* form;
+        bool own;
+    } cases[] = {
+        {"0.30000000000000004", "0.30000000000000004", true},  // the shortest digits
+        {"3.0000000000000004e-1", "0.30000000000000004", true},
+        {"37.69876543210987", "37.69876543210987", true},
+        {"-37.698765432109870", "-37.69876543210987", true},
+        {"0.29999999999999999", "0.3", true},  // "%.17g" of a short decimal
+        {"0.10000000000000001", "0.1", true},
+        {"139.69999999999999", "139.7", true},
+        {"-65.613616999999977", "-65.61361699999998", true},  // 16 of its 17 digits read back
+        {"99999999999999.984", "99999999999999.98", true},    // 10 digits would carry to 1e+14
+        // Digits that read back, not the nearest of their length: the nearest.
+        {"0.30000000000000003", "0.30000000000000004", true},
+        {"-0.000012345678901234567", "-1.2345678901234568e-05", true},
+        {"9007199254740995.0", "9007199254740996", true},
+        {"1.2345678901234567e16", "12345678901234568", true},
+        {"1234567890123456.8", "1234567890123456.8", false},  // its double lies halfway: .75
+        {"2.384185791015625e-07", "2.384185791015625e-07", false},  // a power of two
+        {"2.3841857910156251e-07", "2.384185791015625e-07", false},
+        {"9007199254740993.0", "9007199254740992", false},
+        {"1.2345678901234567e17", "1.2345678901234566e+17", false},  // no decimals
+        {"5.6843418860808015e-14", "5.6843418860808015e-14", false},  // more than 22 decimals
+        {"0.1000000000000000055511151231257827", "0.1", false},       // more than 17 digits
+        {"1.7976931348623157e308", "1.7976931348623157e+308", false},
+    };
+    for (const auto& c : cases) {
+        uint64_t taken = 0;
+        ExpectForm(c.text, c.form);
+        EXPECT_EQ(OwnDigitsForm(c.text, taken), c.form) << c.text;
+        EXPECT_EQ(taken, c.own ? 1u : 0u) << c.text;
+    }
+}
+
 // Every digit of a long double below the smallest normal double, without
 // trailing zeros.
 std::string AllDigits(long double value)
@@ -283,6 +331,44 @@ TEST(NumberText, AgreesWithTheCLibraryOnGeneratedNumbers)
         EXPECT_EQ(actual, expected) << text;
         ExpectVerbatimIsTheForm(text, expected);
     }
+}
+
+// A double of everyday size (1e-8 to 1e18) as exporters print it: the
+// shortest digits, 16 or 17 of them, with or without an exponent.
+std::string EverydayDouble(Random& random)
+{
+    const double value = std::pow(10.0, Uniform(random, -8, 17)) *
+                         std::uniform_real_distribution<double>(1.0, 10.0)(random) * (Uniform(random, 0, 3) ? 1 : -1);
+    const std::chars_format format = Uniform(random, 0, 3) ? std::chars_format::general : std::chars_format::scientific;
+    const int precision = Uniform(random, 0, 2) ? 0 : Uniform(random, 15, 17);
+    char text[64];
+    const auto written = precision ? std::to_chars(text, text + sizeof text, value, format, precision)
+                                   : std::to_chars(text, text + sizeof text, value, format);
+    return std::string(text, written.ptr);
+}
+
+TEST(NumberText, OwnDigitsAgreeWithTheFormMadeInFullOnGeneratedNumbers)
+{
+#ifdef NUMBER_TEXT_SANITIZED
+    const int count = 50'000;
+#else
+    const int count = 500'000;
+#endif
+    Random random(28);
+    uint64_t taken = 0;
+    int differences = 0;
+    for (int i = 0; i < count && differences < 10; ++i) {
+        const int kind = Uniform(random, 0, 3);
+        const std::string text = kind == 0   ? RandomDecimal(random)
+                                 : kind == 1 ? PlainDecimal(random)
+                                 : kind == 2 ? PrintedDouble(random)
+                                             : EverydayDouble(random);
+        const std::string expected = NumberText::Format(text, IsInteger(text));
+        const std::string actual = OwnDigitsForm(text, taken);
+        differences += actual != expected;
+        EXPECT_EQ(actual, expected) << text;
+    }
+    EXPECT_GT(taken, uint64_t(count / 10));  // the everyday doubles are mostly taken
 }
 
 }  // namespace

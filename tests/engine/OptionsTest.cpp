@@ -26,6 +26,10 @@ const std::string kRecord = R"({"id":7,"name":"n\"x","note":"a\nb","x":0.25,"ok"
 const std::string kOrder = R"({"id":1,"customer":{"id":3,"city":"Oslo"},"items":[{"sku":"A","qty":2},{"sku":"B","qty":1}]})";
 const std::string kMixed = R"({"id":1,"tags":["a","b"],"deep":[[1,2],[3]],"o":{"p":{"q":"<i>r</i>"}}})";
 const std::string kSamples = R"({"id":3,"at":1.5e-3,"v":[0.1,2.5,-3,"x\"y",null],"tags":[],"w":[{"k":1}]})";
+// Doubles printed in full: shortest, "%.17g", not the nearest of their length.
+const std::string kReading =
+    R"({"id":5,"lat":37.69876543210987,"lon":-122.41941550000001,"t":0.30000000000000003,)"
+    R"("v":[0.10000000000000001,-65.613616999999977,1.2345678901234567e16,2.384185791015625e-07]})";
 
 // Records whose keys change every time, then records all alike.
 std::string Changing()
@@ -104,6 +108,7 @@ std::vector<std::string> Inputs()
         Repeat(150, kOrder),
         Repeat(100, kMixed),
         Repeat(100, kSamples),
+        Repeat(100, kReading),
         // Arrays of scalars that turn into something else.
         R"([{"v":[1,2]},{"v":[3,4]},{"v":[5,{"x":6}]},{"v":[7,[8]]},{"v":[]},{"v":[9]}])",
         Repeat(200, kRecord, "", "\n", "\n"),                                   // JSON Lines
@@ -140,6 +145,9 @@ EngineOptions Tricks(unsigned bits)
     o.stream = bits & 16;
     o.planOutput = bits & 32;
     o.leads = bits & 64;
+    // Numbers from their own digits work cell by cell, apart from the rest:
+    // they share the leads' bit rather than double the sets.
+    o.ownDigits = bits & 64;
     o.keyed = bits & 128;
     o.reorderParts = bits & 256;
     o.cutInput = 0;
@@ -287,6 +295,8 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
         {"parts of a large object's array checked first", R"({"data":)" + Repeat(300, kRecord) + R"(,"count":7})",
          &EngineCounters::partsJoined, kOnePass},
         {"leads of nested arrays", Repeat(50, kMixed), &EngineCounters::leadLines},
+        {"numbers from their own digits", Repeat(100, kReading), &EngineCounters::ownDigits},
+        {"numbers of records read in full", "[" + kReading + "]", &EngineCounters::ownDigits},
     };
     for (const auto& c : cases) {
         EngineOptions options = eager;
