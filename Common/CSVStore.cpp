@@ -18,6 +18,7 @@
 #include "ByteSink.h"
 #include "DialectSink.h"
 #include "CellText.h"
+#include "FastWorkbookWriter.h"
 #include "FileIO.h"
 #include "Flattener.h"
 #include "InputFile.h"
@@ -90,6 +91,32 @@ std::vector<std::string> SimpleNames(std::vector<std::string> names)
     }
     return names;
 }
+// What writing a workbook came to, whichever writer wrote it.
+struct WorkbookOutcome {
+    WorkbookWriter::Status status = WorkbookWriter::Status::Ok;
+    bool linesRead = true;
+    std::string error;
+    uint64_t sheets = 0;
+    uint64_t cutCells = 0;
+};
+
+// Hands the table's lines to `writer`, begun with `begun`, and finishes it.
+template <class Writer>
+WorkbookOutcome FillWorkbook(Writer& writer, WorkbookWriter::Status begun, RowSpool& rows, uint32_t columns)
+{
+    WorkbookOutcome outcome;
+    outcome.status = begun;
+    if (begun == WorkbookWriter::Status::Ok) {
+        LineCells lines([&writer](std::span<const std::string_view> cells) { return writer.Row(cells); });
+        outcome.linesRead = rows.CopyTo(lines, columns) && lines.Flush();
+        outcome.status = writer.Finish();
+    }
+    outcome.error = writer.Error();
+    outcome.sheets = writer.Sheets();
+    outcome.cutCells = writer.CutCells();
+    return outcome;
+}
+
 }  // namespace
 
 CSVStore::CSVStore(size_t rowMemory) : m_table(rowMemory) {}
@@ -469,31 +496,33 @@ bool CSVStore::WorkbookFits(const wxString& name) const
 // memory is thrown, as elsewhere in saving.
 bool CSVStore::WriteWorkbook(int fd, const wxString& name)
 {
-    // libxlsxwriter writes to a file it opens by name; this one reaches `fd`.
+    // The writers write to a file they open by name; this one reaches `fd`.
     // Sheets are named after the input; standard input as its CSV would be.
     const wxString sheetBase = m_fromStream ? wxString("stdin") : SheetBase(m_source);
-    WorkbookWriter writer("/proc/self/fd/" + std::to_string(fd), std::string(sheetBase.utf8_str()),
-                          FileIO::TempFolder(), m_sheetLimits);
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const uint32_t columns = m_table.MaxColumns();
     const bool zip64 = WorkbookLayout::NeedsZip64(m_table.Rows().Bytes(), m_table.RowCount(), columns);
-    WorkbookWriter::Status status = writer.Begin(m_table.Headers(), columns, zip64);
-    bool linesRead = true;
-    if (status == WorkbookWriter::Status::Ok) {
-        LineCells lines([&writer](std::span<const std::string_view> cells) { return writer.Row(cells); });
-        linesRead = m_table.Rows().CopyTo(lines, columns) && lines.Flush();
-        status = writer.Finish();
+    WorkbookOutcome outcome;
+    if (m_options.fastWorkbook) {
+        FastWorkbookWriter writer(path, std::string(sheetBase.utf8_str()), m_options.threads, m_sheetLimits);
+        const auto begun = writer.Begin(m_table.Headers(), columns, m_table.RowCount(), zip64);
+        outcome = FillWorkbook(writer, begun, m_table.Rows(), columns);
+        ++m_counters.fastWorkbooks;
+    } else {
+        WorkbookWriter writer(path, std::string(sheetBase.utf8_str()), FileIO::TempFolder(), m_sheetLimits);
+        outcome = FillWorkbook(writer, writer.Begin(m_table.Headers(), columns, zip64), m_table.Rows(), columns);
     }
-    if (status == WorkbookWriter::Status::NoMemory)
+    if (outcome.status == WorkbookWriter::Status::NoMemory)
         throw std::bad_alloc();
-    if (status != WorkbookWriter::Status::Ok || !linesRead) {
-        // A row libxlsxwriter refused stops the lines too: its words first.
+    if (outcome.status != WorkbookWriter::Status::Ok || !outcome.linesRead) {
+        // A row the writer refused stops the lines too: its words first.
         const std::string why =
-            status != WorkbookWriter::Status::Ok ? writer.Error() : "the table's lines could not be read";
+            outcome.status != WorkbookWriter::Status::Ok ? outcome.error : "the table's lines could not be read";
         wxLogError("Error - Excel workbook not written (%s):\n%s", wxString::FromUTF8(why), name);
         return false;
     }
-    m_sheets = writer.Sheets();
-    m_cutCells = writer.CutCells();
+    m_sheets = outcome.sheets;
+    m_cutCells = outcome.cutCells;
     return true;
 }
 

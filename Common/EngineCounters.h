@@ -15,6 +15,7 @@ struct EngineCounters {
     uint64_t onePass = 0;         // large objects read in one pass
     uint64_t readAgain = 0;       // large objects whose one pass did not hold
     uint64_t plannedSaves = 0;    // saves that found their rows already in the output
+    uint64_t fastWorkbooks = 0;   // workbooks written by FastWorkbookWriter
 
     void Add(const EngineCounters& other)
     {
@@ -28,5 +29,6 @@ struct EngineCounters {
         onePass += other.onePass;
         readAgain += other.readAgain;
         plannedSaves += other.plannedSaves;
+        fastWorkbooks += other.fastWorkbooks;
     }
 };

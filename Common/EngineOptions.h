@@ -37,6 +37,10 @@ struct EngineOptions {
     // whose members vary) is joined with its lines' cells put in the
     // table's order, and later parts start with the table's columns.
     bool reorderParts = true;
+    // Workbooks are written by FastWorkbookWriter, their sheets' XML formed
+    // here and compressed on several threads; without, by libxlsxwriter
+    // (WorkbookWriter), whose workbook it matches cell for cell.
+    bool fastWorkbook = true;
 
     // Threads that read parts, the loading one included; 0: one per core.
     unsigned threads = 0;
@@ -56,7 +60,7 @@ struct EngineOptions {
     {
         EngineOptions o;
         o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = o.keyed =
-            o.reorderParts = false;
+            o.reorderParts = o.fastWorkbook = false;
         return o;
     }
 };
