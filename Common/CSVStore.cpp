@@ -503,7 +503,7 @@ bool CSVStore::WriteWorkbook(int fd, const wxString& name)
     const uint32_t columns = m_table.MaxColumns();
     const bool zip64 = WorkbookLayout::NeedsZip64(m_table.Rows().Bytes(), m_table.RowCount(), columns);
     WorkbookOutcome outcome;
-    if (m_options.fastWorkbook) {
+    if (m_options.fastWorkbook && FastWorkbookWriter::Takes(m_table.Headers(), columns)) {
         FastWorkbookWriter writer(path, std::string(sheetBase.utf8_str()), m_options.threads, m_sheetLimits);
         const auto begun = writer.Begin(m_table.Headers(), columns, m_table.RowCount(), zip64);
         outcome = FillWorkbook(writer, begun, m_table.Rows(), columns);

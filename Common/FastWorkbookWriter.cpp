@@ -35,6 +35,11 @@ bool FastWorkbookWriter::Fail(const std::string& why)
     return false;
 }
 
+bool FastWorkbookWriter::Takes(const std::vector<std::string>& names, uint32_t columns)
+{
+    return columns > 0 && !names.empty() && !names.front().empty();
+}
+
 // A write that failed: the system's words for it when it has some.
 bool FastWorkbookWriter::WriteFailed()
 {
@@ -46,6 +51,8 @@ FastWorkbookWriter::Status FastWorkbookWriter::Begin(const std::vector<std::stri
 {
     if (columns > m_limits.columns)
         return m_status = Status::TooManyColumns;
+    if (!Takes(names, columns))
+        return Fail("the table's first column has no name"), m_status;
     m_columns = columns;
     m_rows = rows;
     m_header.clear();

@@ -7,10 +7,12 @@
 // EngineOptions::fastWorkbook chooses between them.
 //
 // The sheets' ranges head their XML, before the rows: they are reckoned
-// from the table's size, given beforehand (every row of a sheet belongs to
-// its range, written or not, as the autofilter spans them). The columns'
-// widths head it too: the first sheet's rows wait in memory until those
-// that are measured have come.
+// from the table's size, given beforehand. A range runs from the first
+// cell written to the end of the autofilter over the sheet, so it starts
+// at A1 when the first column is named: the writer takes only such tables
+// (Takes), nearly all of them; the rest are left to WorkbookWriter. The
+// columns' widths head the XML too: the first sheet's rows wait in memory
+// until those that are measured have come.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,10 @@ public:
     ~FastWorkbookWriter();
     FastWorkbookWriter(const FastWorkbookWriter&) = delete;
     FastWorkbookWriter& operator=(const FastWorkbookWriter&) = delete;
+
+    // Whether it writes a table of these header names and columns: one
+    // whose first column is named.
+    static bool Takes(const std::vector<std::string>& names, uint32_t columns);
 
     // Starts the workbook of a table of `rows` lines (the header aside) and
     // its first sheet with the header row: `names`, then empty cells up to

@@ -26,6 +26,9 @@ struct TableCase {
     std::string fileName;  // the sheets are named after it
     std::string json;
     WorkbookLayout::Limits limits;
+    // Whether the fast writer takes it (a table whose first column has no
+    // name is left to the reference writer).
+    bool fastTakes = true;
 };
 
 std::string Records(int count, const std::string& member)
@@ -77,6 +80,7 @@ std::vector<TableCase> TableCases()
         {"a wide table", "wide.json", WideRecord(1000), {}},
         {"widths from the first rows", "table.json", measured, {}},
         {"a sheet as wide as allowed", "table.json", WideRecord(3), {.rows = 1048576, .columns = 4}},
+        {"a first column of no name", "table.json", "{\"\": 1, \"b\": 2}", {}, false},
     };
 }
 
@@ -97,7 +101,7 @@ protected:
         store.SetForm(OutputForm::Workbook);
         store.SetSheetLimits(c.limits);
         ASSERT_TRUE(store.SaveCSVFile(folder.File("table.xlsx")));
-        EXPECT_EQ(store.Counters().fastWorkbooks, fast ? 1u : 0u);
+        EXPECT_EQ(store.Counters().fastWorkbooks, fast && c.fastTakes ? 1u : 0u);
     }
 
     // The messages of the saves, the folder left out.
