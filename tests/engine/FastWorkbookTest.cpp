@@ -80,7 +80,7 @@ std::vector<TableCase> TableCases()
         {"a wide table", "wide.json", WideRecord(1000), {}},
         {"widths from the first rows", "table.json", measured, {}},
         {"a sheet as wide as allowed", "table.json", WideRecord(3), {.rows = 1048576, .columns = 4}},
-        {"a first column of no name", "table.json", "{\"\": 1, \"b\": 2}", {}, false},
+        {"a first column of no name", "table.json", "{\"[\xC3\xA9\": 1, \"b\": 2}", {}, false},
     };
 }
 
