@@ -1,5 +1,7 @@
 #include "DeflatePieces.h"
 
+#include <new>
+
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <zlib.h>
@@ -97,7 +99,11 @@ void DeflatePieces::Work()
             return;
         next->started = true;
         lock.unlock();
-        Compress(*next, levelBuffer);
+        try {
+            Compress(*next, levelBuffer);
+        } catch (const std::bad_alloc&) {
+            next->noMemory = true;  // told on the adding thread
+        }
         lock.lock();
         next->done = true;
         m_done.notify_all();
@@ -118,6 +124,8 @@ bool DeflatePieces::Emit(bool all)
             piece = std::move(m_pieces.front());
             m_pieces.pop_front();
         }
+        if (piece->noMemory)
+            throw std::bad_alloc();
         m_failed = m_failed || !m_output(piece->deflated.data(), piece->deflated.size());
         if (m_failed)
             return false;

@@ -7,7 +7,8 @@
 //
 // The compressed bytes go to the output in order, from the thread that
 // adds the pieces; at most a few pieces per thread wait at any time, so
-// memory stays flat.
+// memory stays flat. Running out of memory, on any thread, is thrown as
+// std::bad_alloc from Add or End.
 #pragma once
 
 #include <condition_variable>
@@ -46,6 +47,7 @@ private:
         bool last = false;
         bool started = false;
         bool done = false;
+        bool noMemory = false;  // its compression ran out of memory
     };
 
     void Stop();
