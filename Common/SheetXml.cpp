@@ -1,7 +1,6 @@
 #include "SheetXml.h"
 
 #include <array>
-#include <cctype>
 
 #include "WorkbookParts.h"
 
@@ -41,9 +40,11 @@ void AppendText(std::string& xml, std::string_view text)
     xml.append(start, end);
 }
 
+// White space the reader would drop at either end of a text unless told to
+// keep it (the other white space characters are written as escapes).
 bool Space(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || c == '\t' || c == '\n';
 }
 
 // A number's text as Excel reads it back to the same value: the table's
@@ -59,23 +60,25 @@ SheetXml::SheetXml(uint32_t columns)
 {
     m_columns.reserve(columns);
     for (uint32_t column = 0; column < columns; ++column)
-        m_columns.push_back(WorkbookParts::ColumnName(column));
+        m_columns.push_back("<c r=\"" + WorkbookParts::ColumnName(column));
 }
 
 void SheetXml::StartRow(uint64_t number)
 {
     m_row = std::to_string(number);
+    m_rowStart = "<row r=\"" + m_row + "\">";
+    m_plainEnd = m_row + "\"";
+    m_boldEnd = m_row + "\" s=\"1\"";
     m_open = false;
 }
 
 void SheetXml::Reference(std::string& xml, uint32_t column, bool bold)
 {
     if (!m_open) {
-        xml.append("<row r=\"").append(m_row).append("\">");
+        xml.append(m_rowStart);
         m_open = true;
     }
-    xml.append("<c r=\"").append(m_columns[column]).append(m_row);
-    xml.append(bold ? "\" s=\"1\"" : "\"");
+    xml.append(m_columns[column]).append(bold ? m_boldEnd : m_plainEnd);
 }
 
 void SheetXml::Cell(std::string& xml, uint32_t column, const WorkbookCell& cell, std::string_view csv, bool bold)
@@ -98,9 +101,7 @@ void SheetXml::Cell(std::string& xml, uint32_t column, const WorkbookCell& cell,
     // Space at either end is kept by the reader only when marked so; a
     // control character there is an escape, no space.
     const std::string_view text = cell.text;
-    const bool spaced = Space(text.front()) && kClasses[static_cast<unsigned char>(text.front())] == 0;
-    const bool spacedEnd = Space(text.back()) && kClasses[static_cast<unsigned char>(text.back())] == 0;
-    xml.append(spaced || spacedEnd ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>");
+    xml.append(Space(text.front()) || Space(text.back()) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>");
     AppendText(xml, text);
     xml.append("</t></is></c>");
 }

@@ -27,7 +27,10 @@ public:
 private:
     void Reference(std::string& xml, uint32_t column, bool bold);
 
-    std::vector<std::string> m_columns;  // the columns' names, "A", "B"...
+    std::vector<std::string> m_columns;  // the start of a cell of each: <c r="A, <c r="B...
     std::string m_row;                   // the row's number
+    std::string m_rowStart;              // <row r="2">
+    std::string m_plainEnd;              // the end of a cell's reference: 2"
+    std::string m_boldEnd;               // the same with the bold style: 2" s="1"
     bool m_open = false;
 };
