@@ -74,6 +74,7 @@ std::vector<TableCase> TableCases()
         {"exactly full sheets", "table.json", Records(4, "\"a\""), {.rows = 3, .columns = 16384}},
         {"a dozen sheets", "it's data.json", Records(23, "\"a\""), {.rows = 3, .columns = 16384}},
         {"one column", "one.json", "{\"a\": 1}", {}},
+        {"empty records", "table.json", "[{}, {}, []]", {}},
         {"one row of no cells", "table.json", "{\"a\": null}", {}},
         {"a column of no cells", "table.json", "[{\"\": null}]", {}},
         {"a name Excel keeps", "History.json", "[1, 2]", {}},
