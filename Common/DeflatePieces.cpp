@@ -172,3 +172,13 @@ bool DeflatePieces::End(uint32_t& crc, uint64_t& size)
     m_size = 0;
     return ok;
 }
+
+std::string DeflatePieces::Deflate(std::string text, uint32_t& crc)
+{
+    std::vector<uint8_t> levelBuffer(ISAL_DEF_LVL1_DEFAULT);
+    Piece piece;
+    piece.text = std::move(text);
+    Compress(piece, levelBuffer);
+    crc = piece.crc;
+    return std::move(piece.deflated);
+}

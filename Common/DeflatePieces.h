@@ -38,6 +38,10 @@ public:
     // size are those of the stream's text; the next piece starts a new stream.
     bool End(uint32_t& crc, uint64_t& size);
 
+    // `text` compressed on its own as a piece that goes before others (not
+    // the last one), on the calling thread; its CRC in `crc`.
+    static std::string Deflate(std::string text, uint32_t& crc);
+
 private:
     struct Piece {
         std::string text;

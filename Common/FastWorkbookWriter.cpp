@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include <zlib.h>
+
 #include "CellText.h"
 #include "DeflatePieces.h"
 #include "WorkbookCell.h"
@@ -72,8 +74,12 @@ FastWorkbookWriter::Status FastWorkbookWriter::Begin(const std::vector<std::stri
         m_sheets.push_back(std::move(sheet));
     }
     errno = 0;
+    // The rows compressed before their sheet's head wait for it.
     m_deflate = std::make_unique<DeflatePieces>(m_threads, [this](const char* data, size_t size) {
-        return m_zip.WriteRaw(data, size);
+        if (m_headWritten)
+            return m_zip.WriteRaw(data, size);
+        m_held.append(data, size);
+        return true;
     });
     if (!m_zip.Open(m_path, zip64) || !m_zip.Add("[Content_Types].xml", WorkbookParts::ContentTypes(m_sheets.size())) ||
         !m_zip.Add("_rels/.rels", WorkbookParts::RootRelationships()) ||
@@ -102,15 +108,18 @@ bool FastWorkbookWriter::NewSheet()
     return m_current == 0 || WriteHead();
 }
 
-// The sheet's head, then the rows that waited for it.
+// The sheet's head, compressed on its own, then the rows' compressed bytes
+// that waited for it.
 bool FastWorkbookWriter::WriteHead()
 {
+    std::string head = WorkbookParts::SheetHead(m_sheets[m_current], m_current == 0, m_widths);
+    m_headSize = head.size();
+    const std::string deflated = DeflatePieces::Deflate(std::move(head), m_headCrc);
     m_headWritten = true;
-    if (!m_deflate->Add(WorkbookParts::SheetHead(m_sheets[m_current], m_current == 0, m_widths)) ||
-        !m_deflate->Add(std::exchange(m_piece, std::string())))
-        return WriteFailed();
-    m_piece.reserve(kPieceBytes + kPieceBytes / 4);
-    return true;
+    const bool written =
+        m_zip.WriteRaw(deflated.data(), deflated.size()) && m_zip.WriteRaw(m_held.data(), m_held.size());
+    m_held = std::string();
+    return written || WriteFailed();
 }
 
 bool FastWorkbookWriter::CloseSheet()
@@ -119,15 +128,16 @@ bool FastWorkbookWriter::CloseSheet()
     m_sheetOpen = false;
     if (m_row != sheet.rows)
         return Fail("the table has fewer lines than it said");
-    if (!m_headWritten && !WriteHead())
-        return false;
     m_piece += WorkbookParts::SheetTail(sheet);
     uint32_t crc = 0;
     uint64_t size = 0;
-    if (!m_deflate->Add(std::exchange(m_piece, std::string())) || !m_deflate->End(crc, size) ||
-        !m_zip.EndRaw(size, crc))
+    if (!m_deflate->Add(std::exchange(m_piece, std::string())) || !m_deflate->End(crc, size))
         return WriteFailed();
-    return true;
+    if (!m_headWritten && !WriteHead())
+        return false;
+    // The head's CRC first, then the rows'.
+    crc = uint32_t(crc32_combine(m_headCrc, crc, z_off_t(size)));
+    return m_zip.EndRaw(m_headSize + size, crc) || WriteFailed();
 }
 
 bool FastWorkbookWriter::Row(std::span<const std::string_view> cells)
@@ -148,8 +158,7 @@ bool FastWorkbookWriter::Row(std::span<const std::string_view> cells)
     if (m_current == 0 && m_measured < ColumnWidths::kRowsMeasured && ++m_measured == ColumnWidths::kRowsMeasured &&
         !WriteHead())
         return false;
-    if (m_headWritten && m_piece.size() >= kPieceBytes &&
-        !m_deflate->Add(std::exchange(m_piece, std::string())))
+    if (m_piece.size() >= kPieceBytes && !m_deflate->Add(std::exchange(m_piece, std::string())))
         return WriteFailed();
     if (m_piece.capacity() < kPieceBytes)
         m_piece.reserve(kPieceBytes + kPieceBytes / 4);

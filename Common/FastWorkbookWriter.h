@@ -11,8 +11,8 @@
 // cell written to the end of the autofilter over the sheet, so it starts
 // at A1 when the first column is named: the writer takes only such tables
 // (Takes), nearly all of them; the rest are left to WorkbookWriter. The
-// columns' widths head the XML too: the first sheet's rows wait in memory
-// until those that are measured have come.
+// columns' widths head the XML too: the first sheet's rows, compressed,
+// wait in memory until those that are measured have come.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +89,9 @@ private:
     bool m_sheetOpen = false;
     uint64_t m_cutCells = 0;
     std::string m_piece;    // the sheet's XML not yet compressed
+    std::string m_held;     // the sheet's rows compressed before its head
+    uint32_t m_headCrc = 0;
+    uint64_t m_headSize = 0;
     std::string m_scratch;  // a cell's text when WorkbookCell changed it
     Status m_status = Status::Ok;
     std::string m_error;

@@ -67,6 +67,12 @@ std::vector<TableCase> TableCases()
     for (int n = 0; n < 150; ++n)  // text in the rows after those measured is not measured
         measured += std::string(n ? "," : "") + "{\"w\": \"" + std::string(n < 100 ? 5 : 70, 'w') + "\"}";
     measured += "]";
+    // Rows of more than a piece of XML before the widths are known.
+    std::string longRows = "[";
+    for (int n = 0; n < 120; ++n)
+        longRows += std::string(n ? "," : "") + "{\"n\": " + std::to_string(n) + ", \"text\": \"" +
+                    std::string(20000, char('a' + n % 26)) + "\"}";
+    longRows += "]";
     return {
         {"every cell rule", "table.json", every, {}},
         {"text beyond Excel's limit", "table.json", longText, {}},
@@ -80,6 +86,7 @@ std::vector<TableCase> TableCases()
         {"a name Excel keeps", "History.json", "[1, 2]", {}},
         {"a wide table", "wide.json", WideRecord(1000), {}},
         {"widths from the first rows", "table.json", measured, {}},
+        {"long rows before the widths", "table.json", longRows, {}},
         {"a sheet as wide as allowed", "table.json", WideRecord(3), {.rows = 1048576, .columns = 4}},
         {"a first column of no name", "table.json", "{\"[\xC3\xA9\": 1, \"b\": 2}", {}, false},
     };
