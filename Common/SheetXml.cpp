@@ -101,7 +101,8 @@ void SheetXml::Cell(std::string& xml, uint32_t column, const WorkbookCell& cell,
     // Space at either end is kept by the reader only when marked so; a
     // control character there is an escape, no space.
     const std::string_view text = cell.text;
-    xml.append(Space(text.front()) || Space(text.back()) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>");
+    const bool spaced = Space(text.front()) || Space(text.back());
+    xml.append(spaced ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>");
     AppendText(xml, text);
     xml.append("</t></is></c>");
 }

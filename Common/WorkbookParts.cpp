@@ -103,7 +103,8 @@ std::string WorkbookParts::Escaped(std::string_view text, bool attribute)
 std::string WorkbookParts::ContentTypes(size_t sheets)
 {
     std::string body = "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                       "<Default Extension=\"rels\" "
+                       "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
     const auto override = [&body](std::string_view name, std::string_view type) {
         body.append("<Override PartName=\"").append(name).append("\" ContentType=\"").append(type).append("\"/>");
