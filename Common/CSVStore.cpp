@@ -18,6 +18,7 @@
 #include "ByteSink.h"
 #include "DialectSink.h"
 #include "CellText.h"
+#include "FastWorkbookWriter.h"
 #include "FileIO.h"
 #include "Flattener.h"
 #include "InputFile.h"
@@ -90,6 +91,33 @@ std::vector<std::string> SimpleNames(std::vector<std::string> names)
     }
     return names;
 }
+// What writing a workbook came to, whichever writer wrote it.
+struct WorkbookOutcome {
+    WorkbookWriter::Status status = WorkbookWriter::Status::Ok;
+    bool linesRead = true;
+    std::string error;
+    uint64_t sheets = 0;
+    uint64_t cutCells = 0;
+};
+
+// Hands the table's lines, as `copyLines` gives them, to `writer`, begun
+// with `begun`, and finishes it.
+template <class Writer, class CopyLines>
+WorkbookOutcome FillWorkbook(Writer& writer, WorkbookWriter::Status begun, const CopyLines& copyLines)
+{
+    WorkbookOutcome outcome;
+    outcome.status = begun;
+    if (begun == WorkbookWriter::Status::Ok) {
+        LineCells lines([&writer](std::span<const std::string_view> cells) { return writer.Row(cells); });
+        outcome.linesRead = copyLines(lines) && lines.Flush();
+        outcome.status = writer.Finish();
+    }
+    outcome.error = writer.Error();
+    outcome.sheets = writer.Sheets();
+    outcome.cutCells = writer.CutCells();
+    return outcome;
+}
+
 }  // namespace
 
 CSVStore::CSVStore(size_t rowMemory) : m_table(rowMemory) {}
@@ -540,31 +568,44 @@ bool CSVStore::WorkbookFits(const wxString& name) const
 // memory is thrown, as elsewhere in saving.
 bool CSVStore::WriteWorkbook(int fd, const wxString& name)
 {
-    // libxlsxwriter writes to a file it opens by name; this one reaches `fd`.
+    // The writers write to a file they open by name; this one reaches `fd`.
     // Sheets are named after the input; standard input as its CSV would be.
     const wxString sheetBase = m_fromStream ? wxString("stdin") : SheetBase(m_source);
-    WorkbookWriter writer("/proc/self/fd/" + std::to_string(fd), std::string(sheetBase.utf8_str()),
-                          FileIO::TempFolder(), m_sheetLimits);
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const std::vector<std::string>& names = m_columns ? m_chosenNames : m_table.Headers();
     const uint32_t columns = Width();
     const bool zip64 = WorkbookLayout::NeedsZip64(m_table.Rows().Bytes(), m_table.RowCount(), columns);
-    WorkbookWriter::Status status = writer.Begin(m_columns ? m_chosenNames : m_table.Headers(), columns, zip64);
-    bool linesRead = true;
-    if (status == WorkbookWriter::Status::Ok) {
-        LineCells lines([&writer](std::span<const std::string_view> cells) { return writer.Row(cells); });
-        linesRead = CopyLines(lines) && lines.Flush();
-        status = writer.Finish();
+    const auto copyLines = [this](ByteSink& sink) { return CopyLines(sink); };
+    WorkbookOutcome outcome;
+    if (m_options.fastWorkbook && FastWorkbookWriter::Takes(names, columns)) {
+        FastWorkbookWriter writer(path, std::string(sheetBase.utf8_str()), m_options.threads, m_sheetLimits);
+        // Its sheets' ranges come first: with chosen columns some lines may
+        // be left out, so those kept are counted beforehand.
+        uint64_t rows = m_table.RowCount();
+        if (m_columns) {
+            rows = 0;
+            LineCells counted([&rows](std::span<const std::string_view>) { return ++rows, true; });
+            if (!CopyLines(counted) || !counted.Flush())
+                rows = m_table.RowCount();
+        }
+        const auto begun = writer.Begin(names, columns, rows, zip64);
+        outcome = FillWorkbook(writer, begun, copyLines);
+        ++m_counters.fastWorkbooks;
+    } else {
+        WorkbookWriter writer(path, std::string(sheetBase.utf8_str()), FileIO::TempFolder(), m_sheetLimits);
+        outcome = FillWorkbook(writer, writer.Begin(names, columns, zip64), copyLines);
     }
-    if (status == WorkbookWriter::Status::NoMemory)
+    if (outcome.status == WorkbookWriter::Status::NoMemory)
         throw std::bad_alloc();
-    if (status != WorkbookWriter::Status::Ok || !linesRead) {
-        // A row libxlsxwriter refused stops the lines too: its words first.
+    if (outcome.status != WorkbookWriter::Status::Ok || !outcome.linesRead) {
+        // A row the writer refused stops the lines too: its words first.
         const std::string why =
-            status != WorkbookWriter::Status::Ok ? writer.Error() : "the table's lines could not be read";
+            outcome.status != WorkbookWriter::Status::Ok ? outcome.error : "the table's lines could not be read";
         wxLogError("Error - Excel workbook not written (%s):\n%s", wxString::FromUTF8(why), name);
         return false;
     }
-    m_sheets = writer.Sheets();
-    m_cutCells = writer.CutCells();
+    m_sheets = outcome.sheets;
+    m_cutCells = outcome.cutCells;
     return true;
 }
 

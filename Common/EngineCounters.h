@@ -16,6 +16,7 @@ struct EngineCounters {
     uint64_t readAgain = 0;       // large objects whose one pass did not hold
     uint64_t plannedSaves = 0;    // saves that found their rows already in the output
     uint64_t ownDigits = 0;       // numbers written from their own digits, proven shortest
+    uint64_t fastWorkbooks = 0;   // workbooks written by FastWorkbookWriter
 
     void Add(const EngineCounters& other)
     {
@@ -30,5 +31,6 @@ struct EngineCounters {
         readAgain += other.readAgain;
         plannedSaves += other.plannedSaves;
         ownDigits += other.ownDigits;
+        fastWorkbooks += other.fastWorkbooks;
     }
 };

@@ -42,6 +42,10 @@ struct EngineOptions {
     // as its double, once that is proven; not read and formatted anew
     // (NumberText).
     bool ownDigits = true;
+    // Workbooks are written by FastWorkbookWriter, their sheets' XML formed
+    // here and compressed on several threads; without, by libxlsxwriter
+    // (WorkbookWriter), whose workbook it matches cell for cell.
+    bool fastWorkbook = true;
 
     // Threads that read parts, the loading one included; 0: one per core.
     unsigned threads = 0;
@@ -61,7 +65,7 @@ struct EngineOptions {
     {
         EngineOptions o;
         o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = o.keyed =
-            o.reorderParts = o.ownDigits = false;
+            o.reorderParts = o.ownDigits = o.fastWorkbook = false;
         return o;
     }
 };

@@ -1,9 +1,13 @@
 // tabulox-convert: converts one file through the engine, the way the console
 // program does with its default settings (simple headers, no tag
 // stripping). Lets bench/compare time the engine without the console
-// program.
-//   tabulox-convert INPUT OUTPUT
+// program, and bench/xlsx the workbook writers one by one.
+//   tabulox-convert [--xlsx] [--libxlsxwriter] [--threads N] INPUT OUTPUT
+// --xlsx writes a workbook (by the fast writer; with --libxlsxwriter by the
+// reference one); --threads sets the engine's threads (0: one per core).
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include <wx/init.h>
 
@@ -12,8 +16,22 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tabulox-convert INPUT OUTPUT\n");
+    EngineOptions options;
+    OutputForm form = OutputForm::Csv;
+    int at = 1;
+    for (; at < argc && std::string_view(argv[at]).starts_with("--"); ++at) {
+        const std::string_view flag = argv[at];
+        if (flag == "--xlsx")
+            form = OutputForm::Workbook;
+        else if (flag == "--libxlsxwriter")
+            options.fastWorkbook = false;
+        else if (flag == "--threads" && at + 1 < argc)
+            options.threads = unsigned(std::atoi(argv[++at]));
+        else
+            at = argc;  // unknown: usage
+    }
+    if (argc - at != 2) {
+        std::fprintf(stderr, "usage: tabulox-convert [--xlsx] [--libxlsxwriter] [--threads N] INPUT OUTPUT\n");
         return 2;
     }
     KeepFreedMemory();
@@ -21,13 +39,16 @@ int main(int argc, char** argv)
     if (!init.IsOk())
         return 1;
     CSVStore store;
-    store.PlanOutput(wxString::FromUTF8(argv[2]), true);
-    if (!store.LoadJSONFile(wxString::FromUTF8(argv[1]), false))
+    store.SetOptions(options);
+    store.SetForm(form);
+    if (form == OutputForm::Csv)
+        store.PlanOutput(wxString::FromUTF8(argv[at + 1]), true);
+    if (!store.LoadJSONFile(wxString::FromUTF8(argv[at]), false))
         return 1;
     if (!store.m_hasData) {
-        std::fprintf(stderr, "nothing to convert in %s\n", argv[1]);
+        std::fprintf(stderr, "nothing to convert in %s\n", argv[at]);
         return 1;
     }
     store.SimplifyHeaders();
-    return store.SaveCSVFile(wxString::FromUTF8(argv[2])) ? 0 : 1;
+    return store.SaveCSVFile(wxString::FromUTF8(argv[at + 1])) ? 0 : 1;
 }

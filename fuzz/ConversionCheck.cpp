@@ -2,17 +2,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <minizip/unzip.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <wx/log.h>
 
+#include "ByteSink.h"
 #include "CSVStore.h"
 #include "Decompressor.h"
 #include "EngineOptions.h"
@@ -194,6 +200,128 @@ Outcome Convert(CSVStore& store, std::string_view document, bool stripTags, bool
     return outcome;
 }
 
+// The parts of the zip file `bytes`, by name; empty when it is no zip file.
+std::map<std::string, std::string> Unzip(const std::string& bytes)
+{
+    std::map<std::string, std::string> parts;
+    const int fd = memfd_create("fuzz.xlsx", MFD_CLOEXEC);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
+        if (fd >= 0)
+            close(fd);
+        return parts;
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    unzFile zip = unzOpen64(path.c_str());
+    for (int at = zip ? unzGoToFirstFile(zip) : UNZ_END_OF_LIST_OF_FILE; at == UNZ_OK; at = unzGoToNextFile(zip)) {
+        char name[256];
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK)
+            break;
+        std::string& part = parts[name];
+        part.resize(info.uncompressed_size);
+        const int read = part.empty() ? 0 : unzReadCurrentFile(zip, part.data(), unsigned(part.size()));
+        if (read != int(part.size()) || unzCloseCurrentFile(zip) != UNZ_OK)
+            part = "(unreadable)";
+    }
+    if (zip)
+        unzClose(zip);
+    close(fd);
+    return parts;
+}
+
+// The cells of a sheet's rows: reference, style and type, then the value
+// (numbers by their value, anything else by its XML text).
+std::vector<std::string> SheetCells(std::string_view rows)
+{
+    std::vector<std::string> cells;
+    constexpr std::string_view kCell = "<c r=\"";
+    for (size_t at = rows.find(kCell); at != std::string_view::npos; at = rows.find(kCell, at + 1)) {
+        const size_t open = rows.find('>', at);
+        const size_t close = rows.find("</c>", at);
+        if (open == std::string_view::npos || close == std::string_view::npos)
+            return {"(cut short)"};
+        std::string cell(rows.substr(at, open - at));
+        std::string_view value = rows.substr(open + 1, close - open - 1);
+        if (cell.find(" t=") == std::string::npos && value.starts_with("<v>") && value.ends_with("</v>")) {
+            const std::string number(value.substr(3, value.size() - 7));
+            char exact[40];
+            std::snprintf(exact, sizeof exact, "%.17g", std::strtod(number.c_str(), nullptr));
+            cell += " = ";
+            cell += exact;
+        } else {
+            cell += " = " + std::string(value);
+        }
+        cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
+// What differs between the workbooks `fast` and `reference` of one table:
+// their parts outside the sheets' rows and the time (the digits) of
+// docProps/core.xml, byte for byte; the rows cell by cell.
+std::string CompareWorkbooks(const std::string& fast, const std::string& reference)
+{
+    auto ours = Unzip(fast);
+    auto theirs = Unzip(reference);
+    if (ours.empty() || theirs.empty())
+        return "a workbook that is no zip file";
+    if (ours.size() != theirs.size())
+        return "workbooks of different parts";
+    for (auto& [name, part] : ours) {
+        auto found = theirs.find(name);
+        if (found == theirs.end())
+            return "a part only the fast writer wrote: " + name;
+        std::string& other = found->second;
+        if (name == "docProps/core.xml") {
+            std::erase_if(part, [](char c) { return c >= '0' && c <= '9'; });
+            std::erase_if(other, [](char c) { return c >= '0' && c <= '9'; });
+        }
+        if (name.starts_with("xl/worksheets/")) {
+            const size_t start = std::min(part.find("<sheetData>"), part.size());
+            const size_t otherStart = std::min(other.find("<sheetData>"), other.size());
+            const size_t end = std::min(part.find("</sheetData>"), part.size());
+            const size_t otherEnd = std::min(other.find("</sheetData>"), other.size());
+            if (part.substr(0, start) != other.substr(0, otherStart) || part.substr(end) != other.substr(otherEnd))
+                return "the head or tail of " + name + " differs";
+            if (SheetCells(std::string_view(part).substr(start, end - start)) !=
+                SheetCells(std::string_view(other).substr(otherStart, otherEnd - otherStart)))
+                return "the cells of " + name + " differ";
+            continue;
+        }
+        if (part != other)
+            return name + " differs";
+    }
+    return {};
+}
+
+// The table now in `store` as a workbook, by the fast writer or the
+// reference one; empty when it was not written.
+std::string Workbook(CSVStore& store, bool fast)
+{
+    EngineOptions options = store.Options();
+    options.fastWorkbook = fast;
+    store.SetOptions(options);
+    store.SetForm(OutputForm::Workbook);
+    StringSink sink;
+    const bool written = store.WriteOutput(sink, "fuzz.xlsx");
+    store.SetForm(OutputForm::Csv);
+    return written ? sink.text : std::string();
+}
+
+// Both writers write the same workbook of the table in `store`.
+std::string CheckWorkbooks(CSVStore& store)
+{
+    const std::string reference = Workbook(store, false);
+    const std::string fast = Workbook(store, true);
+    if (reference.empty() != fast.empty())
+        return "one workbook writer wrote the table, the other did not";
+    if (reference.empty())
+        return {};
+    const std::string difference = CompareWorkbooks(fast, reference);
+    return difference.empty() ? std::string() : "workbooks: " + difference;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view text)
@@ -252,6 +380,12 @@ std::string CheckConversion(std::string_view input, CSVStore& store)
     const Outcome first = Convert(store, document, stripTags, simpleHeaders, false);
     if (!first.failure.empty())
         return first.failure;
+    // Its workbook, written by the fast writer and by the reference one.
+    if (first.hasData) {
+        const std::string workbooks = CheckWorkbooks(store);
+        if (!workbooks.empty())
+            return workbooks;
+    }
 
     // Once more, from a file, with the speed tricks the first byte picks
     // (over a corpus, every set of them), so eager that a sequence is cut
