@@ -13,15 +13,6 @@
 
 namespace {
 
-std::string Repeat(int count, const std::string& element, const char* open = "[", const char* sep = ",",
-                   const char* close = "]")
-{
-    std::string text = open;
-    for (int i = 0; i < count; ++i)
-        text += (i ? sep : "") + element;
-    return text + close;
-}
-
 const std::string kRecord = R"({"id":7,"name":"n\"x","note":"a\nb","x":0.25,"ok":true,"none":null})";
 const std::string kOrder = R"({"id":1,"customer":{"id":3,"city":"Oslo"},"items":[{"sku":"A","qty":2},{"sku":"B","qty":1}]})";
 const std::string kMixed = R"({"id":1,"tags":["a","b"],"deep":[[1,2],[3]],"o":{"p":{"q":"<i>r</i>"}}})";

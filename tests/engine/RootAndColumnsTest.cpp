@@ -17,15 +17,6 @@
 
 namespace {
 
-std::string Repeat(int count, const std::string& element, const char* open = "[", const char* sep = ",",
-                   const char* close = "]")
-{
-    std::string text = open;
-    for (int i = 0; i < count; ++i)
-        text += (i ? sep : "") + element;
-    return text + close;
-}
-
 const std::string kTicket = R"({"id":7,"title":"t\"x","author":{"id":3,"name":"a"},"tags":["p","q"]})";
 
 // Options with every trick on and thresholds so low that a few hundred

@@ -28,6 +28,14 @@ Conversion Load(const std::function<bool(CSVStore&)>& load, bool simpleHeaders, 
 }
 }  // namespace
 
+std::string Repeat(int count, const std::string& element, const char* open, const char* sep, const char* close)
+{
+    std::string text = open;
+    for (int i = 0; i < count; ++i)
+        text += (i ? sep : "") + element;
+    return text + close;
+}
+
 Conversion Convert(const std::string& json, bool simpleHeaders, bool stripTags, const EngineOptions& options)
 {
     return Load([&](CSVStore& store) { return store.LoadJSONText(json, stripTags, "mem.json"); }, simpleHeaders,

@@ -29,6 +29,11 @@ struct Conversion {
     EngineCounters counters;         // of the load
 };
 
+// `count` copies of `element` between `open` and `close`, `sep` between
+// them: a JSON array by default.
+std::string Repeat(int count, const std::string& element, const char* open = "[", const char* sep = ",",
+                   const char* close = "]");
+
 // Loads `json`, optionally simplifies the headers, and writes the CSV.
 Conversion Convert(const std::string& json, bool simpleHeaders = false, bool stripTags = false,
                    const EngineOptions& options = EngineOptions());
