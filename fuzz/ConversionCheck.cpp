@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "CSVStore.h"
 #include "Decompressor.h"
 #include "EngineOptions.h"
+#include "JsonPointer.h"
 
 namespace {
 
@@ -201,6 +203,49 @@ Outcome Convert(CSVStore& store, std::string_view document, bool stripTags, bool
 }
 
 // The parts of the zip file `bytes`, by name; empty when it is no zip file.
+// A pointer the document may hold: "/" and its first member name when that
+// is written without escapes, else its first element.
+std::string PointerInto(std::string_view document)
+{
+    const size_t open = document.find('"');
+    const size_t close = open == std::string_view::npos ? open : document.find('"', open + 1);
+    if (close != std::string_view::npos) {
+        const std::string_view name = document.substr(open + 1, close - open - 1);
+        const size_t after = document.find_first_not_of(" \t\r\n", close + 1);
+        if (name.find('\\') == std::string_view::npos && after != std::string_view::npos && document[after] == ':') {
+            std::string pointer = "/";
+            for (const char c : name)
+                pointer += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+            return pointer;
+        }
+    }
+    return "/0";
+}
+
+// The value at that pointer converted by the reference and, from a file,
+// with the speed tricks `bits` picks: the same table, or the same failure.
+std::string CheckRoot(std::string_view document, uint8_t bits, bool stripTags, bool simpleHeaders)
+{
+    const std::optional<JsonPointer> pointer = JsonPointer::Parse(PointerInto(document));
+    if (!pointer)
+        return {};
+    CSVStore reference;
+    reference.SetOptions(EngineOptions::Reference());
+    reference.SetRoot(*pointer);
+    const Outcome first = Convert(reference, document, stripTags, simpleHeaders, false);
+    if (!first.failure.empty())
+        return "at " + pointer->Text() + ": " + first.failure;
+    CSVStore eager;
+    eager.SetOptions(EagerOptions(bits, document.size()));
+    eager.SetRoot(*pointer);
+    const Outcome again = Convert(eager, document, stripTags, simpleHeaders, true);
+    if (!again.failure.empty())
+        return "at " + pointer->Text() + " with the speed tricks: " + again.failure;
+    if (again.loaded != first.loaded || again.hasData != first.hasData || again.csv != first.csv)
+        return "the value at " + pointer->Text() + " gave another result with the speed tricks";
+    return {};
+}
+
 std::map<std::string, std::string> Unzip(const std::string& bytes)
 {
     std::map<std::string, std::string> parts;
@@ -409,7 +454,7 @@ std::string CheckConversion(std::string_view input, CSVStore& store)
         return "lines leaving memory: " + spilled.failure;
     if (spilled.loaded != first.loaded || spilled.hasData != first.hasData || spilled.csv != first.csv)
         return "with the lines leaving memory after a few bytes, another result";
-    return {};
+    return CheckRoot(document, uint8_t(input[0]), stripTags, simpleHeaders);
 }
 
 std::string CheckLargeDocument(std::string_view input)
