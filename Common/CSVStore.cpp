@@ -367,6 +367,12 @@ uint32_t CSVStore::Width() const
     return m_columns ? uint32_t(m_chosenNames.size()) : m_table.MaxColumns();
 }
 
+// The header's names as written: the table's, or the columns chosen.
+const std::vector<std::string>& CSVStore::Names() const
+{
+    return m_columns ? m_chosenNames : m_table.Headers();
+}
+
 // Matches the chosen columns with the table's; false after naming the first
 // that is not there and the closest that are (`name`: the output's).
 bool CSVStore::Choose(const wxString& name)
@@ -390,7 +396,7 @@ bool CSVStore::OutputHeaders(std::vector<std::string>& names)
 {
     if (!Choose(m_source))
         return false;
-    names = m_columns ? m_chosenNames : m_table.Headers();
+    names = Names();
     return true;
 }
 
@@ -431,7 +437,7 @@ bool CSVStore::WriteCanonical(ByteSink& sink)
 {
     if (!m_hasData)
         return false;
-    const std::string header = HeaderLine(m_columns ? m_chosenNames : m_table.Headers());
+    const std::string header = HeaderLine(Names());
     // Flushed here, so a failure of the last bytes is reported as any other.
     if (!sink.Write(header.data(), header.size()) || !CopyLines(sink) ||
         !sink.Flush()) {
@@ -572,7 +578,7 @@ bool CSVStore::WriteWorkbook(int fd, const wxString& name)
     // Sheets are named after the input; standard input as its CSV would be.
     const wxString sheetBase = m_fromStream ? wxString("stdin") : SheetBase(m_source);
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    const std::vector<std::string>& names = m_columns ? m_chosenNames : m_table.Headers();
+    const std::vector<std::string>& names = Names();
     const uint32_t columns = Width();
     const bool zip64 = WorkbookLayout::NeedsZip64(m_table.Rows().Bytes(), m_table.RowCount(), columns);
     const auto copyLines = [this](ByteSink& sink) { return CopyLines(sink); };

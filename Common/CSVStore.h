@@ -170,6 +170,7 @@ private:
     std::string HeaderLine(const std::vector<std::string>& names) const;
     bool Choose(const wxString& name);
     uint32_t Width() const;
+    const std::vector<std::string>& Names() const;
     bool CopyLines(ByteSink& sink);
     bool ReadJSONFile(const wxString& fileName, bool stripTags);
     bool Opened(const InputFile& input, InputFile::Status status, const wxString& fileName);
