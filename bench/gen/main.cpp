@@ -7,6 +7,9 @@
 // Prints what it wrote as "elements=N rows=M bytes=B"; rows is the number of
 // data rows the converter should give for the file (for "lines", copies
 // times --copy-rows, 0 without it).
+//   tabulox-gen spaced FILE OUTPUT
+// writes FILE with a space after every comma and colon outside strings, as
+// Python's json.dumps writes by default.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +59,45 @@ int Usage()
     std::fprintf(stderr, "usage: tabulox-gen [--seed N] [--source FILE] [--copy-rows N]\n"
                          "       records|orders|jsonl|geo|wrapped|numeric|geojson|wide|sparse|logs|api|"
                          "telemetry|arraylines|tracks|lines"
-                         " SIZE OUTPUT\n");
+                         " SIZE OUTPUT\n"
+                         "       tabulox-gen spaced FILE OUTPUT\n");
     return 2;
+}
+
+// FILE with a space after every comma and colon outside strings.
+int Spaced(const char* source, const char* output)
+{
+    std::string text;
+    if (!ReadFile(source, text)) {
+        std::fprintf(stderr, "tabulox-gen: cannot read %s\n", source);
+        return 1;
+    }
+    std::string spaced;
+    spaced.reserve(text.size() + text.size() / 8);
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        spaced += c;
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ',' || c == ':') {
+            spaced += ' ';
+        }
+    }
+    std::ofstream file(output, std::ios::binary);
+    file.write(spaced.data(), std::streamsize(spaced.size()));
+    if (!file.flush()) {
+        std::fprintf(stderr, "tabulox-gen: writing %s failed\n", output);
+        return 1;
+    }
+    std::printf("bytes=%zu\n", spaced.size());
+    return 0;
 }
 
 }  // namespace
@@ -79,6 +119,8 @@ int main(int argc, char** argv)
     }
     if (argc - arg != 3)
         return Usage();
+    if (std::strcmp(argv[arg], "spaced") == 0)
+        return Spaced(argv[arg + 1], argv[arg + 2]);
 
     DataGen::Shape shape;
     uint64_t target = 0;
