@@ -38,8 +38,13 @@ public:
     // Forgets the plan; the rows are kept in the temporary folder again.
     void Drop();
 
-    // Writes the table by `output` to `fileName`, replacing an existing
-    // file or not; see CSVStore::SaveNewCSVFile.
+    // Writes the table by `output` to `fileName`. With `replace`, an
+    // existing file is replaced; without, the file goes in under
+    // `fileName` if that is still free when the file is complete, else
+    // under the first free numbered name of `plainName` (of `fileName`
+    // when empty), and `fileName` becomes the name written. NoFreeName:
+    // every name was taken; nothing is left behind and nothing logged.
+    // Other failures are logged.
     enum class Result { Saved, Failed, NoFreeName };
     Result Save(wxString& fileName, bool replace, const wxString& plainName, TableOutput& output);
 
