@@ -177,6 +177,8 @@ private:
     NewFile Save(wxString& fileName, bool replace, const wxString& plainName = wxString());
     bool Loaded(bool loaded);
 
+    // The parts below hold references to the members above them, which
+    // are made before and destroyed after them.
     EngineOptions m_options;
     EngineCounters m_counters;
     Table m_table;
