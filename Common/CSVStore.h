@@ -1,6 +1,8 @@
-// CSVStore: the table store. Loads a JSON document, flattens its tree of
-// objects and arrays into rows of cells under path-named columns, renames
-// the columns to simple headers on request and writes the table as CSV.
+// CSVStore: the table store, the programs' façade over the engine. Loads
+// a JSON document into a table (TableLoader), renames the columns to
+// simple headers on request and saves the table as CSV or as an Excel
+// workbook (a TableOutput: CsvOutput or WorkbookOutput, chosen by the
+// OutputForm) to a file (OutputFile) or a sink.
 //
 // Rows are serialised as they are emitted and kept in a RowSpool (memory,
 // spilling to an unlinked temporary file), so a top-level array or a JSON
@@ -19,21 +21,23 @@
 
 #include "ColumnChoice.h"
 #include "CsvDialect.h"
+#include "CsvOutput.h"
 #include "EngineCounters.h"
 #include "EngineOptions.h"
 #include "InputFile.h"
 #include "JsonPointer.h"
 #include "LineRewriter.h"
+#include "OutputFile.h"
 #include "OutputForm.h"
 #include "Row.h"
 #include "Table.h"
+#include "TableLoader.h"
+#include "TableView.h"
+#include "WorkbookOutput.h"
 #include "WorkbookWriter.h"
 
 class wxJSONValue;
-class Flattener;
-class AtomicFile;
 class ByteSink;
-class MappedFile;
 
 class CSVStore {
 public:
@@ -83,8 +87,8 @@ public:
     // The form the CSV is written in; the store's own by default. Another
     // form is written through a DialectSink, and rows then never go straight
     // into the planned output (set the dialect before PlanOutput).
-    void SetDialect(const CsvDialect& dialect) { m_dialect = dialect; }
-    const CsvDialect& Dialect() const { return m_dialect; }
+    void SetDialect(const CsvDialect& dialect) { m_csv.SetDialect(dialect); }
+    const CsvDialect& Dialect() const { return m_csv.Dialect(); }
 
     // What the table is saved as: CSV in the store's dialect (the default),
     // or an Excel workbook (WorkbookWriter), whose one sheet (or more, when
@@ -98,28 +102,28 @@ public:
     // the load ("Error - The JSON pointer ..."); in JSON Lines it names a
     // value in each, and values with nothing there are passed over with a
     // warning that counts them (none there at all fails the load).
-    void SetRoot(const JsonPointer& root) { m_root = root; }
+    void SetRoot(const JsonPointer& root) { m_loader.SetRoot(root); }
 
     // The columns saves write, by their names as the header shows them, in
     // that order; lines whose chosen cells are all empty are left out.
     // A name that matches no column fails the save before anything is
     // written, with a message naming it and the closest names. Nothing:
     // every column.
-    void SetColumns(std::optional<ColumnChoice> columns) { m_columns = std::move(columns); }
+    void SetColumns(std::optional<ColumnChoice> columns) { m_view.SetColumns(std::move(columns)); }
     // The names of the header a save would write now. False after saying
     // why when a chosen column is missing.
     bool OutputHeaders(std::vector<std::string>& names);
 
     // The limits of a workbook's sheet: Excel's unless tests say otherwise.
-    void SetSheetLimits(const WorkbookWriter::Limits& limits) { m_sheetLimits = limits; }
+    void SetSheetLimits(const WorkbookWriter::Limits& limits) { m_workbook.SetSheetLimits(limits); }
 
     // Told how far the load has read (bytes done, and the total or 0 while
     // it is unknown) on the loading thread, every so often: while a pipe or
     // a compressed file is copied out, then while the JSON is read. Its
     // answer false stops the JSON's reading: the load then succeeds with the
     // rows read so far, and Stopped() says so.
-    void SetProgress(InputFile::Progress progress) { m_progress = std::move(progress); }
-    bool Stopped() const { return m_stopped; }
+    void SetProgress(InputFile::Progress progress) { m_loader.SetProgress(std::move(progress)); }
+    bool Stopped() const { return m_loader.Stopped(); }
 
     // Writes the table, in the store's form, to `fileName` through a
     // temporary file in the same folder that replaces the target only when
@@ -134,7 +138,7 @@ public:
     // 9999) of `plainName` (of `fileName` when empty), and `fileName`
     // becomes the name written. NoFreeName: every name was taken; nothing
     // is left behind and nothing logged, the caller says why.
-    enum class NewFile { Saved, Failed, NoFreeName };
+    using NewFile = OutputFile::Result;
     NewFile SaveNewCSVFile(wxString& fileName, const wxString& plainName = wxString());
 
     // Writes byte-order mark, header line and data lines to `sink`, in the
@@ -165,47 +169,23 @@ public:
     bool m_hasData = false;
 
 private:
-    bool LoadBuffer(const char* data, size_t size, bool stripTags, MappedFile* file);
-    void Finish(Flattener& flattener, Row& top);
-    std::string HeaderLine(const std::vector<std::string>& names) const;
-    bool Choose(const wxString& name);
-    uint32_t Width() const;
-    const std::vector<std::string>& Names() const;
-    bool CopyLines(ByteSink& sink);
-    bool ReadJSONFile(const wxString& fileName, bool stripTags);
-    bool Opened(const InputFile& input, InputFile::Status status, const wxString& fileName);
-    bool ReadInput(InputFile& input, const wxString& fileName, bool stripTags);
-    bool WriteCanonical(ByteSink& sink);
-    void DropPlan();
-    std::unique_ptr<AtomicFile> TakePlan(const wxString& fileName, bool replace);
+    // The table has data, and the columns chosen are there (false after
+    // saying which is not).
+    bool Ready();
+    // The output of the store's form.
+    TableOutput& Output();
     NewFile Save(wxString& fileName, bool replace, const wxString& plainName = wxString());
-    NewFile Write(wxString& fileName, bool replace, const wxString& plainName);
-    void OutOfMemory(const wxString& name);
-    bool WriteHeaderInPlace(AtomicFile& file);
-    bool WorkbookFits(const wxString& name) const;
-    bool WriteWorkbook(int fd, const wxString& name);
-    bool CopyWorkbook(int fd, ByteSink& sink, const wxString& name);
-    void ReportWorkbook(const wxString& name) const;
+    bool Loaded(bool loaded);
 
-    Table m_table;
+    // The parts below hold references to the members above them, which
+    // are made before and destroyed after them.
     EngineOptions m_options;
     EngineCounters m_counters;
-    std::unique_ptr<AtomicFile> m_planned;  // see PlanOutput
-    wxString m_plannedName;
-    bool m_plannedSimple = false;
-    bool m_plannedReplace = true;
-    wxString m_source;  // the file loaded last, for messages and a workbook's sheets
-    CsvDialect m_dialect;
+    Table m_table;
     OutputForm m_form = OutputForm::Csv;
-    WorkbookWriter::Limits m_sheetLimits;
-    bool m_fromStream = false;  // the file loaded last was standard input
-    uint64_t m_sheets = 0;    // of the workbook written last
-    uint64_t m_cutCells = 0;  // its cells whose text was cut
-    InputFile::Progress m_progress;
-    bool m_stopped = false;
-    JsonPointer m_root;
-    std::optional<ColumnChoice> m_columns;
-    // What the choice of columns comes to for the table: set by Choose.
-    CellOrder m_chosen;
-    std::vector<std::string> m_chosenNames;
+    TableView m_view{m_table};
+    TableLoader m_loader{m_table, m_options, m_counters};
+    CsvOutput m_csv{m_view};
+    WorkbookOutput m_workbook{m_view, m_options, m_counters};
+    OutputFile m_file{m_table, m_options, m_counters};  // the output planned (PlanOutput)
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "CSVStore.h"
 #include "MappedFile.h"
 #include "TestSupport.h"
+#include "WorkbookCheck.h"
 #include "kwxFileCommon.h"
 #include "wxJSONFile.h"
 #include "wxJSONValue.h"
@@ -294,6 +296,67 @@ TEST_F(FileTest, UnusedPlanLeavesNothingBehind)
     ASSERT_TRUE(store.SaveCSVFile(dir + "/other.csv"));
     EXPECT_EQ(ReadFile(dir + "/other.csv"), store.CSVText());
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bad.json", "good.json", "other.csv"}));
+}
+
+// A planned output the rows cannot go into as they are (a workbook, chosen
+// columns, a form or a choice changed after planning): the rows wait in
+// the planned file beside the output, and the save writes what a save
+// without a plan writes, leaving no temporary file behind.
+TEST_F(FileTest, PlannedOutputInAnotherFormIsWrittenAnew)
+{
+    using Set = std::function<void(CSVStore&)>;
+    const Set none = [](CSVStore&) {};
+    const Set workbook = [](CSVStore& store) { store.SetForm(OutputForm::Workbook); };
+    const Set csv = [](CSVStore& store) { store.SetForm(OutputForm::Csv); };
+    const Set columns = [](CSVStore& store) { store.SetColumns(ColumnChoice::Parse("text,n")); };
+    struct Case {
+        const char* name;
+        Set beforePlan;
+        Set beforeSave;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"a workbook", workbook, none, "out.xlsx"},
+        {"chosen columns", columns, none, "out.csv"},
+        {"planned as CSV, saved as a workbook", none, workbook, "out.xlsx"},
+        {"planned as a workbook, saved as CSV", workbook, csv, "out.csv"},
+        {"columns chosen after planning", none, columns, "out.csv"},
+    };
+    constexpr size_t kRowMemory = 4 << 10;
+    WriteFile(dir + "/in.json", Records(400));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto save = [&](bool plan, const std::string& out) {
+            CSVStore store(kRowMemory);
+            LogCapture log;
+            c.beforePlan(store);
+            if (plan)
+                store.PlanOutput(out, true);
+            EXPECT_TRUE(store.LoadJSONFile(dir + "/in.json", false));
+            store.SimplifyHeaders();
+            const int planned = OpenUnnamedFileIn(dir);
+            struct stat st;
+            EXPECT_EQ(planned >= 0 && fstat(planned, &st) == 0 && st.st_size > off_t(kRowMemory), plan);
+            if (planned >= 0)
+                close(planned);
+            c.beforeSave(store);
+            EXPECT_TRUE(store.SaveCSVFile(out));
+            EXPECT_EQ(store.Counters().plannedSaves, 0u);
+            EXPECT_TRUE(log.Messages().empty());
+        };
+        const std::string plain = dir + "/plain-" + c.output;
+        const std::string planned = dir + "/" + c.output;
+        save(false, plain);
+        save(true, planned);
+        if (std::string(c.output).ends_with(".xlsx"))
+            EXPECT_EQ(CompareWorkbooks(planned, plain), "ok");
+        else
+            EXPECT_EQ(ReadFile(planned), ReadFile(plain));
+        EXPECT_EQ(ListFolder(dir),
+                  (std::vector<std::string>{"in.json", c.output, "plain-" + std::string(c.output)}));
+        std::filesystem::remove(planned);
+        std::filesystem::remove(plain);
+    }
 }
 
 // Saving a new file replaces nothing, also when the name is taken between
