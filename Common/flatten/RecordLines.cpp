@@ -5,6 +5,7 @@
 
 #include "CellText.h"
 #include "JsonReader.h"
+#include "QuotedString.h"
 #include "RecordReader.h"
 #include "Table.h"
 
@@ -45,7 +46,7 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     m_layout->path = -1;
     m_layout->prefixRow = nullptr;
     // Tags are stripped from the decoded text, which is quoted after.
-    m_layout->shape.decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
+    m_layout->shape.decode = m_flattener.StripTags() ? nullptr : &QuotedString::Decode;
     m_shapeVisit = m_flattener.Paths().NewVisit();
     Walk(doc, node, elements, true, 0, true, first, values);
     m_layout->shape.rootCount = doc.nodes[node].size;
@@ -274,7 +275,7 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
     if (m_byName.Skip())
         return false;
     const char* start = reader.Cursor();
-    const RecordShape::Decoder decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
+    const RecordShape::Decoder decode = m_flattener.StripTags() ? nullptr : &QuotedString::Decode;
     if (!RecordReader::ReadFlat(reader, decode, m_flat, m_strings) || !PlaceKeyed(array)) {
         reader.SetCursor(start);
         m_strings.Clear();

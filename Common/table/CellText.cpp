@@ -2,25 +2,6 @@
 
 #include "ByteScan.h"
 #include "CopyBytes.h"
-#include "JsonTokens.h"
-
-namespace {
-
-// A decoded quote or carriage return as the quoted form has it.
-struct InQuotes {
-    static char* Put(char* out, char c, const char* next, const char* end)
-    {
-        if (c == '"') {
-            *out++ = '"';
-            *out++ = '"';
-        } else if (!JsonTokens::LineFeedAt(next, end)) {
-            *out++ = c;
-        }
-        return out;
-    }
-};
-
-}  // namespace
 
 char* CellText::Quote(std::string_view text, char* out)
 {
@@ -85,9 +66,4 @@ std::string CellText::StripTags(std::string_view text)
     if (!folded.empty() && folded.front() == '\n')
         folded.erase(0, 1);
     return folded;
-}
-
-char* CellText::DecodeInQuotes(const char* body, const char* end, char* out)
-{
-    return JsonTokens::DecodeString<InQuotes>(body, end, out);
 }
