@@ -164,29 +164,13 @@ void Flattener::Object(const JsonDocument& doc, uint32_t node, int path, Row& ro
 {
     const JsonNode& n = doc.nodes[node];
     const size_t base = m_members.size();
-    const uint64_t visit = m_paths.NewVisit();
-    // A repeated member name: the last value wins, at the place of the first.
-    for (uint32_t key = node + 1; key < n.end; key = doc.Next(key + 1)) {
-        const int child = m_paths.Member(path, doc.nodes[key].Text());
-        PathTree::Node& c = m_paths[child];
-        if (c.stamp == visit) {
-            m_members[c.slot].value = key + 1;
-        } else {
-            c.stamp = visit;
-            c.slot = m_members.size();
-            m_members.push_back({child, key + 1});
-        }
-    }
-    const size_t end = m_members.size();
-    for (int pass = 0; pass < 3; ++pass) {
-        for (size_t i = base; i < end; ++i) {
-            const Member m = m_members[i];
-            const JsonType type = doc.nodes[m.value].type;
-            const int kind = type == JsonType::Object ? 1 : type == JsonType::Array ? 2 : 0;
-            if (kind == pass)
-                LoadJSONRecursive(doc, m.value, m.path, row);
-        }
-    }
+    MemberOrder order = Order();
+    const uint64_t object = order.Open();
+    for (uint32_t key = node + 1; key < n.end; key = doc.Next(key + 1))
+        order.Add(m_members, object, Member{m_paths.Member(path, doc.nodes[key].Text()), key + 1});
+    MemberOrder::Visit(
+        m_members, base, m_members.size(), [&](const Member& m) { return MemberOrder::Of(doc.nodes[m.value].type); },
+        [&](const Member& m) { LoadJSONRecursive(doc, m.value, m.path, row); });
     m_members.resize(base);
 }
 

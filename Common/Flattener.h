@@ -3,9 +3,8 @@
 //
 // Columns are named by JSON paths (PathTree). Every array element yields a
 // row that repeats the cells of its enclosing row and carries the element's
-// number; the members of an object are visited in three passes (scalars,
-// then objects, then arrays), so an element's row holds all scalar values of
-// its enclosing objects. A row is written as a line (LineWriter) the moment
+// number; the members of an object are visited in the order MemberOrder
+// defines. A row is written as a line (LineWriter) the moment
 // it is emitted: after each element of an array if a cell was set since the
 // last emission, and once at the end for the top-level row.
 #pragma once
@@ -19,6 +18,7 @@
 
 #include "JsonDocument.h"
 #include "LineWriter.h"
+#include "MemberOrder.h"
 #include "PathTree.h"
 #include "Row.h"
 #include "Table.h"
@@ -73,6 +73,8 @@ public:
     // here, in order.
     Table::Appended Join(Flattener& part, const Array& array, bool reorder);
 
+    // The order of an object's members, and what a name given twice does.
+    MemberOrder Order() { return MemberOrder(m_paths); }
     // The path of member `name` of the object at `parent`.
     int MemberPath(int parent, std::string_view name) { return m_paths.Member(parent, name); }
     // Pads `row` with empty cells up to the number of columns.

@@ -82,6 +82,15 @@ public:
     }
     // Room the text of a cell or value may take.
     size_t Room(const Cell& cell) const;
+    // Room a line of `cells` cells may take when formed from `values`
+    // values read from `text` bytes of input (and element numbers), not
+    // counting a lead: a string's cell at most doubles its text and adds
+    // its quotes, a number's text grows by 32 at most, two element numbers
+    // take 20 bytes each, and every cell a comma, the line a line feed.
+    static constexpr size_t LineRoom(size_t text, size_t values, size_t cells)
+    {
+        return 2 * text + 34 * values + 2 * kNumberRoom + cells + 1;
+    }
     static constexpr size_t kNumberRoom = 20;
 
     // The cell of a value.

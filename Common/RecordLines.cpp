@@ -31,23 +31,24 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     // no record had again, only every so often.
     if (m_learning.Skip())
         return;
-    // Checked before it is learnt: a layout kept is given up only for another.
+    // Walked into a shape of its own: a layout kept is given up only for another.
     const int elements = m_flattener.Paths().Elements(array.path);
     uint32_t first = 0;
     uint32_t values = 0;
+    m_learnt.Clear();
+    m_names.clear();
     m_shapeVisit = m_flattener.Paths().NewVisit();
-    if (doc.nodes[node].size == 0 || !Walk(doc, node, elements, true, 0, false, first, values))
+    if (doc.nodes[node].size == 0 || !Walk(doc, node, elements, true, 0, first, values))
         return;
+    NameMembers();
     // Into the layout used longest ago, which becomes the first.
     std::rotate(m_layouts.begin(), m_layouts.end() - 1, m_layouts.end());
     m_layout = &m_layouts.front();
-    m_layout->shape.Clear();
+    std::swap(m_layout->shape, m_learnt);
     m_layout->path = -1;
     m_layout->prefixRow = nullptr;
     // Tags are stripped from the decoded text, which is quoted after.
     m_layout->shape.decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
-    m_shapeVisit = m_flattener.Paths().NewVisit();
-    Walk(doc, node, elements, true, 0, true, first, values);
     m_layout->shape.rootCount = doc.nodes[node].size;
     m_layout->shape.scalarsOnly =
         std::all_of(m_layout->shape.members.begin(), m_layout->shape.members.begin() + m_layout->shape.rootCount,
@@ -59,22 +60,23 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
 }
 
 // Whether the object at `node` is a record: names that read as they are
-// written, no name twice, scalars in columns of their own, objects of the
-// same kind and (with `arrays`) arrays whose first element is one or a
-// scalar. Learnt into the shape with `learn` (once it is known to be one:
-// making the names' text costs more than the check), at consecutive
-// places from `first` on; `values` grows by its scalar values.
-bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, bool learn,
-                       uint32_t& first, uint32_t& values)
+// written, no name twice (what one does is left to the Flattener), scalars
+// in columns of their own, objects of the same kind and (with `arrays`)
+// arrays whose first element is one or a scalar. Learnt into m_learnt at
+// consecutive places from `first` on, but for the names' text (made by
+// NameMembers once it is known to be one: that costs more than the walk);
+// `values` grows by its scalar values.
+bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& first,
+                       uint32_t& values)
 {
     const JsonNode& object = doc.nodes[node];
     if (depth > kMaxShapeDepth)
         return false;
     PathTree& paths = m_flattener.Paths();
-    std::vector<RecordShape::Member>& members = m_layout->shape.members;
+    std::vector<RecordShape::Member>& members = m_learnt.members;
     first = uint32_t(members.size());
-    if (learn)
-        members.resize(first + object.size);
+    members.resize(first + object.size);
+    m_names.resize(first + object.size);
     uint32_t i = first;
     for (uint32_t key = node + 1; key < object.end; key = doc.Next(key + 1), ++i) {
         const JsonNode& name = doc.nodes[key];
@@ -88,7 +90,7 @@ bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool ar
         if (value.type == JsonType::Object) {
             m.kind = RecordShape::Member::Object;
             m.count = value.size;
-            if (!Walk(doc, key + 1, child, false, depth + 1, learn, m.first, m.values))
+            if (!Walk(doc, key + 1, child, false, depth + 1, m.first, m.values))
                 return false;
             values += m.values;
         } else if (value.type == JsonType::Array && value.size == 0) {
@@ -103,7 +105,7 @@ bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool ar
             if (element.type == JsonType::Object) {
                 m.kind = RecordShape::Member::Array;
                 m.count = element.size;
-                if (!Walk(doc, key + 2, elements, false, depth + 1, learn, m.first, m.values))
+                if (!Walk(doc, key + 2, elements, false, depth + 1, m.first, m.values))
                     return false;
             } else {
                 m.kind = RecordShape::Member::Values;
@@ -118,14 +120,21 @@ bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool ar
             m.column = p.column;
             ++values;
         }
-        if (learn) {
-            m.name = std::string(name.Text());
-            m.quoted = '"' + m.name + '"';
-            m.SetCompact((i > first ? "," : "") + m.quoted + ':');
-            members[i] = std::move(m);
-        }
+        m_names[i] = {name.Text(), i == first};
+        members[i] = std::move(m);
     }
     return true;
+}
+
+// The names' text of the members Walk learnt.
+void RecordLines::NameMembers()
+{
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        RecordShape::Member& m = m_learnt.members[i];
+        m.name = std::string(m_names[i].name);
+        m.quoted = '"' + m.name + '"';
+        m.SetCompact((m_names[i].first ? "" : ",") + m.quoted + ':');
+    }
 }
 
 // Lists the columns of the scalar values of members [first, first + count)
@@ -241,11 +250,11 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
         return !byName && ReadKeyed(array, reader);
     m_keyedLast = false;
     ++m_counters.records;
-    // Every cell of the record's rows is made of its text: a string at most
-    // doubles (quotes) and gains two, a number takes at most 32 bytes more,
-    // an element number 20. A bound that is small is taken as the room a
-    // row needs instead of adding up its cells.
-    const size_t bound = 2 * size_t(reader.Cursor() - start) + 34 * m_flattener.GetTable().Columns() + 2;
+    // Every cell of the record's rows is made of its text, each of its
+    // values at most once a line. A bound that is small is taken as the
+    // room a row needs instead of adding up its cells.
+    const size_t columns = m_flattener.GetTable().Columns();
+    const size_t bound = LineWriter::LineRoom(size_t(reader.Cursor() - start), columns, columns);
     const size_t room = bound <= kRecordRoom ? bound : 0;
     const JsonNode* values = m_values.data();
     m_flattener.Extend(*array.row);  // then each record's row is a copy of full width
@@ -285,11 +294,9 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
     m_byName.Worked();
     m_keyedLast = true;
     ++m_counters.keyedRecords;
-    // A string's cell at most doubles its text and adds three, a number's
-    // adds at most 32, the number 20, each empty cell a comma.
     const size_t cells = m_flattener.GetTable().Columns();
     const std::string_view lead = array.column ? std::string_view(m_flattener.TopLead(array)) : std::string_view();
-    char* out = m_lines.Begin(lead.size() + 2 * size_t(reader.Cursor() - start) + 34 * m_flat.size() + cells + 23);
+    char* out = m_lines.Begin(lead.size() + LineWriter::LineRoom(size_t(reader.Cursor() - start), m_flat.size(), cells));
     if (array.column) {
         out = LineWriter::Text(out, lead);
         *out++ = ',';
@@ -322,8 +329,9 @@ bool RecordLines::PlaceKeyed(Flattener::Array& array)
     for (uint32_t i = 0; i < m_flat.size(); ++i) {
         const RecordReader::FlatMember& member = m_flat[i];
         if (member.value.type == JsonType::Object) {
-            // A name given twice keeps its last value only: two values of
-            // one name share a column, unless one of them is an object.
+            // A name given twice is left to the Flattener (MemberOrder):
+            // two plain values of one name meet in one column, an
+            // object's name is looked for.
             if (!NamedOnce(i)) {
                 std::fill(m_placedBits.begin(), m_placedBits.end(), 0);
                 return false;
@@ -400,6 +408,7 @@ void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size
     out = LineWriter::Commas(out, cells - (size_t(array.column) + 1 + count));
     m_lines.End(out, cells);
     ++m_counters.directLines;
+    ++m_counters.flatLines;
 }
 
 // The lines of a record of the top-level sequence laid out as
@@ -421,6 +430,7 @@ void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* value
     const JsonNode* element = values + scalars + 1;
     for (uint32_t e = 1; e <= elements; ++e, element += m.cells.size())
         ElementLine(e, shared, element, m.cells.size(), room + shared.size());
+    m_counters.sharedLines += elements;
     if (elements)
         return;
     const size_t cells = m_flattener.GetTable().Columns();
@@ -429,6 +439,7 @@ void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* value
     line = LineWriter::Commas(line, cells - (scalars + 1));
     m_lines.End(line, cells);
     ++m_counters.directLines;
+    ++m_counters.sharedLines;
 }
 
 // The line of element `index` of a record's one array whose values fill
@@ -453,7 +464,9 @@ void RecordLines::ElementLine(uint64_t index, std::string_view shared, const Jso
 // or the record's own when it has none, as the Flattener makes them.
 void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size_t room)
 {
+    static_assert(MemberOrder::kLast == MemberOrder::Pass::Array, "the plain values are set before any array's rows");
     Row& row = m_flattener.ElementRow(array);
+    ++m_counters.recordRows;
     m_arrays.clear();
     size_t at = 0;
     for (const int cell : m_layout->shape.cells) {
@@ -482,6 +495,7 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
         if (m_layout->shape.denseArray && top && room && shared == size_t(m.column)) {
             for (uint32_t e = 1; e <= elements; ++e, at += m.cells.size())
                 ElementLine(e, m_sharedText, values + at, m.cells.size(), room + m_sharedText.size());
+            m_counters.elementLines += elements;
             emitted = emitted || elements;
             continue;
         }

@@ -75,8 +75,9 @@ private:
     bool NamedOnce(uint32_t i) const;
     int KeyedColumn(int elements, std::string_view name);
     char* KeyedCells(char* out, size_t numberColumn);
-    bool Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, bool learn,
-              uint32_t& first, uint32_t& values);
+    bool Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& first,
+              uint32_t& values);
+    void NameMembers();
     void ListCells(uint32_t first, uint32_t count, std::vector<int>& cells);
     void LearnLayout(const Flattener::Array& array);
     void LearnLinePrefix(const Flattener::Array& array);
@@ -90,6 +91,14 @@ private:
     std::vector<Layout> m_layouts;  // the one used last first
     Layout* m_layout;               // the one at hand
     uint64_t m_shapeVisit = 0;
+    // The layout being learnt, and its members' names (each the first of
+    // its object or not) until it is known to be a record's.
+    struct LearntName {
+        std::string_view name;
+        bool first = false;
+    };
+    RecordShape m_learnt;
+    std::vector<LearntName> m_names;
     Patience m_learning;       // layouts learnt that no record had
     bool m_keyed;
     Patience m_byName;         // elements that were no flat records
