@@ -16,28 +16,20 @@ const std::vector<std::string>& Flattener::Columns() const
     return m_table.Headers();
 }
 
-Table::Appended Flattener::Join(Flattener& part, const Array& array, bool reorder)
+Table::Appended Flattener::Join(Flattener& part, Array& array, bool reorder)
 {
     if (array.column < 0)
         return Table::Appended::No;
     // The part's lines have the row's cells before the number empty.
-    return m_table.AppendPart(part.m_table, array.count, LeadingCells(array), size_t(array.column), reorder);
+    const std::string lead = array.column > 0 ? Lead(array) + ',' : std::string();
+    return m_table.AppendPart(part.m_table, array.count, lead, size_t(array.column), reorder);
 }
 
-std::string Flattener::LeadingCells(const Array& array)
-{
-    std::string text;
-    if (array.column > 0) {
-        m_lines.CellsText(*array.row, 0, size_t(array.column), text);
-        text += ',';
-    }
-    return text;
-}
-
-const std::string& Flattener::TopLead(Array& array)
+const std::string& Flattener::Lead(Array& array)
 {
     if (!array.leadMade) {
-        m_lines.CellsText(*array.row, 0, size_t(array.column), array.lead);
+        const size_t from = array.outer ? size_t(array.outer->column) : 0;
+        m_lines.CellsText(*array.row, from, size_t(array.column), array.lead);
         array.leadMade = true;
     }
     return array.lead;
@@ -58,10 +50,7 @@ bool Flattener::MakeLeads(Array& array)
         const int from = a->outer ? a->outer->column : 0;
         if (a->column < from || (a->outer && a->column == from))
             return false;
-        if (!a->leadMade) {
-            m_lines.CellsText(*a->row, size_t(from), size_t(a->column), a->lead);
-            a->leadMade = true;
-        }
+        Lead(*a);
     }
     return true;
 }
@@ -72,11 +61,11 @@ void Flattener::EmitElement(Array& array, const Row& row)
         Emit(row);
         return;
     }
-    m_chain.clear();
+    m_lineLeads.clear();
     for (const Array* a = &array; a; a = a->outer)
-        m_chain.push_back(a->lead);
-    std::reverse(m_chain.begin(), m_chain.end());
-    m_lines.RowLine(row, size_t(array.column), m_chain, m_table.Columns());
+        m_lineLeads.push_back(a->lead);
+    std::reverse(m_lineLeads.begin(), m_lineLeads.end());
+    m_lines.RowLine(row, size_t(array.column), m_lineLeads, m_table.Columns());
     ++m_leadLines;
 }
 

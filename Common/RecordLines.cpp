@@ -46,7 +46,7 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     m_layout = &m_layouts.front();
     std::swap(m_layout->shape, m_learnt);
     m_layout->path = -1;
-    m_layout->prefixRow = nullptr;
+    m_layout->leadRow = nullptr;
     // Tags are stripped from the decoded text, which is quoted after.
     m_layout->shape.decode = m_flattener.StripTags() ? nullptr : &CellText::DecodeInQuotes;
     m_layout->shape.rootCount = doc.nodes[node].size;
@@ -174,7 +174,7 @@ void RecordLines::LearnLayout(const Flattener::Array& array)
     for (size_t i = 0; i < cells.size(); ++i)
         shape.flat = shape.flat && cells[i] == array.column + 1 + int(i);
     if (shape.flat && array.path != Flattener::kRootPath)
-        LearnLinePrefix(array);
+        LearnLead(array);
     shape.sharedCells = UINT32_MAX;
     int arrays = 0;
     for (const int cell : cells) {
@@ -206,16 +206,15 @@ void RecordLines::LearnLayout(const Flattener::Array& array)
 }
 
 // A flat record in a sequence inside an object (a large object's big
-// array): when the sequence's row has cells only before the number, those
-// cells lead every line, the same text each time.
-void RecordLines::LearnLinePrefix(const Flattener::Array& array)
+// array): when the sequence's row has cells only before the number, its
+// lead starts every line.
+void RecordLines::LearnLead(const Flattener::Array& array)
 {
     const Row& row = *array.row;
     for (size_t c = size_t(array.column); c < row.size(); ++c)
         if (row[c].kind != Cell::Empty)
             return;
-    m_layout->linePrefix = m_flattener.LeadingCells(array);
-    m_layout->prefixRow = array.row;
+    m_layout->leadRow = array.row;
 }
 
 // The layout the record at the reader's cursor has, of those learnt for
@@ -259,7 +258,7 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
     const JsonNode* values = m_values.data();
     m_flattener.Extend(*array.row);  // then each record's row is a copy of full width
     const bool top = array.path == Flattener::kRootPath;
-    if (m_layout->shape.flat && room && (top || array.row == m_layout->prefixRow))
+    if (m_layout->shape.flat && room && (top || array.row == m_layout->leadRow))
         FlatLine(array, values, room);
     else if (m_layout->shape.denseRecord && top && room)
         RecordWithArray(array, values, room);
@@ -295,7 +294,7 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
     m_keyedLast = true;
     ++m_counters.keyedRecords;
     const size_t cells = m_flattener.GetTable().Columns();
-    const std::string_view lead = array.column ? std::string_view(m_flattener.TopLead(array)) : std::string_view();
+    const std::string_view lead = array.column ? std::string_view(m_flattener.Lead(array)) : std::string_view();
     char* out = m_lines.Begin(lead.size() + LineWriter::LineRoom(size_t(reader.Cursor() - start), m_flat.size(), cells));
     if (array.column) {
         out = LineWriter::Text(out, lead);
@@ -393,16 +392,19 @@ char* RecordLines::KeyedCells(char* out, size_t numberColumn)
     return LineWriter::Commas(out, m_flattener.GetTable().Columns() - at - 1);
 }
 
-// The line of a flat record: the number (after the line prefix), then the
+// The line of a flat record: the number (after the array's lead), then the
 // values, as the Flattener would write the record's row.
 void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size_t room)
 {
     const size_t cells = m_flattener.GetTable().Columns();
     const size_t count = m_layout->shape.cells.size();
-    const bool prefixed = array.row == m_layout->prefixRow;
-    const std::string_view lead = prefixed ? std::string_view(m_layout->linePrefix) : std::string_view();
-    char* out = m_lines.Begin(room + lead.size());
-    out = LineWriter::Text(out, lead);
+    const bool led = array.row == m_layout->leadRow && array.column > 0;
+    const std::string_view lead = led ? std::string_view(m_flattener.Lead(array)) : std::string_view();
+    char* out = m_lines.Begin(room + lead.size() + 1);
+    if (led) {
+        out = LineWriter::Text(out, lead);
+        *out++ = ',';
+    }
     out = m_lines.CountedNumber(out, ++array.count);
     out = m_lines.Values(out, values, count);
     out = LineWriter::Commas(out, cells - (size_t(array.column) + 1 + count));
@@ -412,30 +414,30 @@ void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size
 }
 
 // The lines of a record of the top-level sequence laid out as
-// RecordShape::denseRecord describes: the text its lines share (its number
-// and values) is written once, then one line for each element of its
-// array, or the record's own line when the array is empty.
+// RecordShape::denseRecord describes: its array's lead (its number and
+// values) is written once, then one line for each element of its array,
+// or the record's own line when the array is empty.
 void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* values, size_t room)
 {
     const size_t scalars = m_layout->shape.cells.size() - 1;
     const RecordShape::Member& m = m_layout->shape.members[size_t(~m_layout->shape.cells.back())];
     // The text grows to the largest room needed and stays: no filling each time.
-    if (m_sharedText.size() < room)
-        m_sharedText.resize(room);
-    char* const start = m_sharedText.data();
+    if (m_recordLead.size() < room)
+        m_recordLead.resize(room);
+    char* const start = m_recordLead.data();
     char* out = m_lines.CountedNumber(start, ++array.count);
     out = m_lines.Values(out, values, scalars);
-    const std::string_view shared(start, size_t(out - start));
+    const std::string_view lead(start, size_t(out - start));
     const uint32_t elements = values[scalars].size;
     const JsonNode* element = values + scalars + 1;
     for (uint32_t e = 1; e <= elements; ++e, element += m.cells.size())
-        ElementLine(e, shared, element, m.cells.size(), room + shared.size());
+        ElementLine(e, lead, element, m.cells.size(), room + lead.size());
     m_counters.sharedLines += elements;
     if (elements)
         return;
     const size_t cells = m_flattener.GetTable().Columns();
     char* line = m_lines.Begin(room);
-    line = LineWriter::Text(line, shared);
+    line = LineWriter::Text(line, lead);
     line = LineWriter::Commas(line, cells - (scalars + 1));
     m_lines.End(line, cells);
     ++m_counters.directLines;
@@ -443,14 +445,13 @@ void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* value
 }
 
 // The line of element `index` of a record's one array whose values fill
-// the columns right after its number, which follows the record's shared
-// cells (their text in `shared`).
-void RecordLines::ElementLine(uint64_t index, std::string_view shared, const JsonNode* values, size_t count,
+// the columns right after its number, which follows the array's `lead`.
+void RecordLines::ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count,
                               size_t room)
 {
     const size_t cells = m_flattener.GetTable().Columns();
     char* out = m_lines.Begin(room);
-    out = LineWriter::Text(out, shared);
+    out = LineWriter::Text(out, lead);
     *out++ = ',';
     out = LineWriter::Number(out, index);
     out = m_lines.Values(out, values, count);
@@ -480,7 +481,7 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
     const size_t cells = m_flattener.GetTable().Columns();
     const bool top = array.path == Flattener::kRootPath;
     // The cells before the arrays' columns are the same in all their rows:
-    // their text is made once.
+    // their text, the arrays' lead, is made once.
     const size_t shared = std::min(size_t(m_layout->shape.sharedCells), row.size());
     bool emitted = false;
     size_t next = 0;
@@ -491,10 +492,10 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
         at = m_arrays[next++];
         const uint32_t elements = values[at++].size;
         if (elements && !emitted)
-            m_lines.CellsText(row, 0, shared, m_sharedText);
+            m_lines.CellsText(row, 0, shared, m_recordLead);
         if (m_layout->shape.denseArray && top && room && shared == size_t(m.column)) {
             for (uint32_t e = 1; e <= elements; ++e, at += m.cells.size())
-                ElementLine(e, m_sharedText, values + at, m.cells.size(), room + m_sharedText.size());
+                ElementLine(e, m_recordLead, values + at, m.cells.size(), room + m_recordLead.size());
             m_counters.elementLines += elements;
             emitted = emitted || elements;
             continue;
@@ -507,7 +508,7 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
             m_copy[size_t(m.column)].index = e;
             for (const int column : m.cells)
                 m_copy[size_t(column)] = LineWriter::ValueCell(values[at++]);
-            m_lines.RowLine(m_copy, shared, m_sharedText, cells, room ? room + m_sharedText.size() : 0);
+            m_lines.RowLine(m_copy, shared, m_recordLead, cells, room ? room + m_recordLead.size() : 0);
             emitted = true;
         }
     }

@@ -51,8 +51,9 @@ private:
     struct Layout {
         RecordShape shape;
         int path = -1;  // the array whose elements have it
-        std::string linePrefix;  // see LearnLinePrefix
-        const Row* prefixRow = nullptr;
+        // The row of the array whose flat records' lines start with its
+        // lead (see LearnLead).
+        const Row* leadRow = nullptr;
     };
 
     // A way of reading that keeps failing is tried only every so often:
@@ -80,10 +81,10 @@ private:
     void NameMembers();
     void ListCells(uint32_t first, uint32_t count, std::vector<int>& cells);
     void LearnLayout(const Flattener::Array& array);
-    void LearnLinePrefix(const Flattener::Array& array);
+    void LearnLead(const Flattener::Array& array);
     void FlatLine(Flattener::Array& array, const JsonNode* values, size_t room);
     void RecordWithArray(Flattener::Array& array, const JsonNode* values, size_t room);
-    void ElementLine(uint64_t index, std::string_view shared, const JsonNode* values, size_t count, size_t room);
+    void ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count, size_t room);
     void RowLines(Flattener::Array& array, const JsonNode* values, size_t room);
 
     Flattener& m_flattener;
@@ -118,7 +119,9 @@ private:
     std::vector<JsonNode> m_values;
     std::vector<size_t> m_arrays;  // where each array's values start
     Row m_copy;                    // the row of an array's elements
-    std::string m_sharedText;
+    // The lead of the lines of a record's array: the text of the record's
+    // row before the array's numbers.
+    std::string m_recordLead;
     StringArena m_strings;  // decoded strings of the record at hand
     EngineCounters& m_counters;
 };
