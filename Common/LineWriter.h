@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "CellHints.h"
 #include "CopyBytes.h"
 #include "ElementNumber.h"
 #include "JsonDocument.h"
@@ -103,14 +104,15 @@ private:
     // tested first and written inline.
     [[gnu::always_inline]] char* Value(char* out, const JsonNode& value, bool strip) const
     {
-        if (value.type == JsonType::String && (value.flags & JsonNode::kQuoteReady) && !strip) {
+        if (value.type == JsonType::String && !strip && CellHints::QuoteReady(value)) {
             *out++ = '"';
             out = CopyBytes(out, value.text, value.size);
             *out++ = '"';
             return out;
         }
-        if (value.type == JsonType::Number && (value.flags & JsonNode::kVerbatim))
-            return CopyBytes(out, value.text, value.size);
+        if (value.type == JsonType::Number)
+            if (const size_t verbatim = CellHints::Verbatim(value))
+                return CopyBytes(out, value.text, verbatim);
         if (value.type == JsonType::Bool)
             return (value.flags & JsonNode::kTrue) ? CopyBytes(out, "true", 4) : CopyBytes(out, "false", 5);
         if (value.type == JsonType::Null)

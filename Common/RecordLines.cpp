@@ -83,7 +83,7 @@ bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool ar
         const JsonNode& value = doc.nodes[key + 1];
         const int child = paths.Member(path, name.Text());
         PathTree::Node& p = paths[child];
-        if (!(name.flags & JsonNode::kQuoteReady) || p.stamp == m_shapeVisit || value.type == JsonType::Invalid)
+        if (!CellHints::QuoteReady(name) || p.stamp == m_shapeVisit || value.type == JsonType::Invalid)
             return false;
         p.stamp = m_shapeVisit;
         RecordShape::Member m;
