@@ -17,8 +17,8 @@ constexpr size_t kLayouts = 4;
 }  // namespace
 
 RecordLines::RecordLines(Flattener& flattener, EngineCounters& counters, bool keyed)
-    : m_flattener(flattener), m_lines(flattener.Lines()), m_layouts(kLayouts), m_layout(&m_layouts.front()),
-      m_keyed(keyed), m_counters(counters)
+    : m_flattener(flattener), m_table(flattener.GetTable()), m_paths(flattener.Paths()), m_lines(flattener.Lines()),
+      m_layouts(kLayouts), m_layout(&m_layouts.front()), m_keyed(keyed), m_counters(counters)
 {
 }
 
@@ -32,12 +32,12 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     if (m_learning.Skip())
         return;
     // Walked into a shape of its own: a layout kept is given up only for another.
-    const int elements = m_flattener.Paths().Elements(array.path);
+    const int elements = m_paths.Elements(array.path);
     uint32_t first = 0;
     uint32_t values = 0;
     m_learnt.Clear();
     m_names.clear();
-    m_shapeVisit = m_flattener.Paths().NewVisit();
+    m_shapeVisit = m_paths.NewVisit();
     if (doc.nodes[node].size == 0 || !Walk(doc, node, elements, true, 0, first, values))
         return;
     NameMembers();
@@ -72,7 +72,7 @@ bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool ar
     const JsonNode& object = doc.nodes[node];
     if (depth > kMaxShapeDepth)
         return false;
-    PathTree& paths = m_flattener.Paths();
+    PathTree& paths = m_paths;
     std::vector<RecordShape::Member>& members = m_learnt.members;
     first = uint32_t(members.size());
     members.resize(first + object.size);
@@ -252,7 +252,7 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
     // Every cell of the record's rows is made of its text, each of its
     // values at most once a line. A bound that is small is taken as the
     // room a row needs instead of adding up its cells.
-    const size_t columns = m_flattener.GetTable().Columns();
+    const size_t columns = m_table.Columns();
     const size_t bound = LineWriter::LineRoom(size_t(reader.Cursor() - start), columns, columns);
     const size_t room = bound <= kRecordRoom ? bound : 0;
     const JsonNode* values = m_values.data();
@@ -293,7 +293,7 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
     m_byName.Worked();
     m_keyedLast = true;
     ++m_counters.keyedRecords;
-    const size_t cells = m_flattener.GetTable().Columns();
+    const size_t cells = m_table.Columns();
     const std::string_view lead = array.column ? std::string_view(m_flattener.Lead(array)) : std::string_view();
     char* out = m_lines.Begin(lead.size() + LineWriter::LineRoom(size_t(reader.Cursor() - start), m_flat.size(), cells));
     if (array.column) {
@@ -313,17 +313,17 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
 // when a name has none yet (the full reader makes it) or two share one.
 bool RecordLines::PlaceKeyed(Flattener::Array& array)
 {
-    const int elements = m_flattener.Paths().Elements(array.path);
+    const int elements = m_paths.Elements(array.path);
     if (elements != m_keyedElements) {
         m_keyedColumns = NameIndex();
         m_keyedElements = elements;
     }
-    const size_t words = (m_flattener.GetTable().Columns() + 63) / 64;
+    const size_t words = (m_table.Columns() + 63) / 64;
     if (m_placedBits.size() < words) {
         m_placedBits.resize(words);
         m_placedMember.resize(words * 64);
     }
-    PathTree& paths = m_flattener.Paths();
+    PathTree& paths = m_paths;
     m_objectPaths.resize(m_flat.size());
     for (uint32_t i = 0; i < m_flat.size(); ++i) {
         const RecordReader::FlatMember& member = m_flat[i];
@@ -367,7 +367,7 @@ int RecordLines::KeyedColumn(int elements, std::string_view name)
     const uint32_t known = m_keyedColumns.Find(name);
     if (known != NameIndex::kNone)
         return int(known);
-    PathTree& paths = m_flattener.Paths();
+    PathTree& paths = m_paths;
     const PathTree::Node& node = paths[paths.Member(elements, name)];
     if (node.column >= 0)
         m_keyedColumns.Add(node.name, uint32_t(node.column));  // the node keeps the name where it is
@@ -389,14 +389,14 @@ char* RecordLines::KeyedCells(char* out, size_t numberColumn)
         }
         m_placedBits[w] = 0;
     }
-    return LineWriter::Commas(out, m_flattener.GetTable().Columns() - at - 1);
+    return LineWriter::Commas(out, m_table.Columns() - at - 1);
 }
 
 // The line of a flat record: the number (after the array's lead), then the
 // values, as the Flattener would write the record's row.
 void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size_t room)
 {
-    const size_t cells = m_flattener.GetTable().Columns();
+    const size_t cells = m_table.Columns();
     const size_t count = m_layout->shape.cells.size();
     const bool led = array.row == m_layout->leadRow && array.column > 0;
     const std::string_view lead = led ? std::string_view(m_flattener.Lead(array)) : std::string_view();
@@ -435,7 +435,7 @@ void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* value
     m_counters.sharedLines += elements;
     if (elements)
         return;
-    const size_t cells = m_flattener.GetTable().Columns();
+    const size_t cells = m_table.Columns();
     char* line = m_lines.Begin(room);
     line = LineWriter::Text(line, lead);
     line = LineWriter::Commas(line, cells - (scalars + 1));
@@ -449,7 +449,7 @@ void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* value
 void RecordLines::ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count,
                               size_t room)
 {
-    const size_t cells = m_flattener.GetTable().Columns();
+    const size_t cells = m_table.Columns();
     char* out = m_lines.Begin(room);
     out = LineWriter::Text(out, lead);
     *out++ = ',';
@@ -478,7 +478,7 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
         m_arrays.push_back(at);
         at += 1 + size_t(values[at].size) * m_layout->shape.members[size_t(~cell)].values;
     }
-    const size_t cells = m_flattener.GetTable().Columns();
+    const size_t cells = m_table.Columns();
     const bool top = array.path == Flattener::kRootPath;
     // The cells before the arrays' columns are the same in all their rows:
     // their text, the arrays' lead, is made once.

@@ -36,8 +36,10 @@ class JsonReader;
 
 class RecordLines {
 public:
+    // Writes the lines of the elements of `flattener`'s sequences into its
+    // table, with its path tree and line writer, all taken here once.
     // Counts what it does in `counters` (records, directLines,
-    // keyedRecords). `keyed`: flat records are read by name as well.
+    // keyedRecords, ...). `keyed`: flat records are read by name as well.
     RecordLines(Flattener& flattener, EngineCounters& counters, bool keyed);
 
     // Takes the element of `array` just flattened at `node` as the layout
@@ -88,6 +90,8 @@ private:
     void RowLines(Flattener::Array& array, const JsonNode* values, size_t room);
 
     Flattener& m_flattener;
+    Table& m_table;
+    PathTree& m_paths;
     LineWriter& m_lines;
     std::vector<Layout> m_layouts;  // the one used last first
     Layout* m_layout;               // the one at hand
