@@ -13,7 +13,8 @@ struct EngineCounters {
     uint64_t sharedLines = 0;     // a record's last member an array: its number and values made once
     uint64_t elementLines = 0;    // a record's one array, not its last member: the same from its row
     uint64_t recordRows = 0;      // any other: the record's rows filled from its values
-    uint64_t largeObjects = 0;    // large values walked member by member after a check of the whole
+    uint64_t largeObjects = 0;    // large objects walked member by member after a check of the whole
+    uint64_t largeArrays = 0;     // large arrays within them read element by element
     uint64_t leadLines = 0;       // lines that start with their array's leads
     uint64_t partsJoined = 0;     // parts read on their own and joined
     uint64_t partsReordered = 0;  // parts joined with their cells put in the table's order
@@ -34,6 +35,7 @@ struct EngineCounters {
         elementLines += other.elementLines;
         recordRows += other.recordRows;
         largeObjects += other.largeObjects;
+        largeArrays += other.largeArrays;
         leadLines += other.leadLines;
         partsJoined += other.partsJoined;
         partsReordered += other.partsReordered;

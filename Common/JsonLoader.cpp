@@ -224,6 +224,7 @@ JsonLoader::Result JsonLoader::LoadAtRoot(JsonReader& reader, Flattener& flatten
     if (!container)
         return Result::NoRoot;
     if (m_options.stream && *begin == '{') {
+        ++m_counters.largeObjects;
         flattener.Extend(top);
         VisitMembers(members, flattener, top, true);
     } else if (!m_options.stream) {
@@ -290,6 +291,7 @@ void JsonLoader::Visit(const char* begin, const char* end, Flattener& flattener,
     JsonReader reader(begin, end);
     const bool large = m_options.stream && size_t(end - begin) > m_options.largeValue;
     if (large && *begin == '[') {
+        ++m_counters.largeArrays;
         StreamArray(reader, flattener, path, row, member);
         return;
     }

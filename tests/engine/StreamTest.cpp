@@ -165,6 +165,8 @@ TEST(RecordShape, EachWayOfFormingLinesGivesTheReferenceTable)
         {"two arrays", Repeat(20, R"({"id":1,"a":[1,2],"b":[{"k":3}]})"), &EngineCounters::recordRows},
         {"a large object checked first", R"({"m":"v","data":)" + Repeat(200, R"({"id":1})") + "}",
          &EngineCounters::largeObjects, large},
+        {"its large array", R"({"m":"v","data":)" + Repeat(200, R"({"id":1})") + "}", &EngineCounters::largeArrays,
+         large},
     };
     for (const auto& c : cases) {
         const Conversion reference = Convert(c.json, false, false, EngineOptions::Reference());
