@@ -4,9 +4,9 @@
 // Columns are named by JSON paths (PathTree). Every array element yields a
 // row that repeats the cells of its enclosing row and carries the element's
 // number; the members of an object are visited in the order MemberOrder
-// defines. A row is written as a line (LineWriter) the moment
-// it is emitted: after each element of an array if a cell was set since the
-// last emission, and once at the end for the top-level row.
+// defines. A row is written as a line (LineWriter) the moment it is
+// emitted: after each element of an array if a cell was set since the last
+// emission, and once at the end for the top-level row.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,8 @@
 class Flattener {
 public:
     // `leads`: an array's element lines are written after the leads of the
-    // arrays they are within (see Lead), not from all of their cells. `ownDigits`: see LineWriter.
+    // arrays they are within (see Lead), not from all of their cells.
+    // `ownDigits`: see LineWriter.
     Flattener(Table& table, bool stripTags, bool leads = true, bool ownDigits = true);
 
     bool StripTags() const { return m_lines.StripTags(); }

@@ -295,7 +295,8 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
     ++m_counters.keyedRecords;
     const size_t cells = m_table.Columns();
     const std::string_view lead = array.column ? std::string_view(m_flattener.Lead(array)) : std::string_view();
-    char* out = m_lines.Begin(lead.size() + LineWriter::LineRoom(size_t(reader.Cursor() - start), m_flat.size(), cells));
+    const size_t room = LineWriter::LineRoom(size_t(reader.Cursor() - start), m_flat.size(), cells);
+    char* out = m_lines.Begin(lead.size() + room);
     if (array.column) {
         out = LineWriter::Text(out, lead);
         *out++ = ',';
