@@ -8,6 +8,13 @@ struct EngineCounters {
     uint64_t records = 0;         // elements read by their layout (RecordLines)
     uint64_t directLines = 0;     // lines written straight from record values
     uint64_t keyedRecords = 0;    // flat records read with their columns found by name
+    // The lines of records read by layout, by the way they were formed:
+    uint64_t flatLines = 0;       // the number, then the values (a large object's array: after its prefix)
+    uint64_t sharedLines = 0;     // a record's last member an array: its number and values made once
+    uint64_t elementLines = 0;    // a record's one array, not its last member: the same from its row
+    uint64_t recordRows = 0;      // any other: the record's rows filled from its values
+    uint64_t largeObjects = 0;    // large objects walked member by member after a check of the whole
+    uint64_t largeArrays = 0;     // large arrays within them read element by element
     uint64_t leadLines = 0;       // lines that start with their array's leads
     uint64_t partsJoined = 0;     // parts read on their own and joined
     uint64_t partsReordered = 0;  // parts joined with their cells put in the table's order
@@ -23,6 +30,12 @@ struct EngineCounters {
         records += other.records;
         directLines += other.directLines;
         keyedRecords += other.keyedRecords;
+        flatLines += other.flatLines;
+        sharedLines += other.sharedLines;
+        elementLines += other.elementLines;
+        recordRows += other.recordRows;
+        largeObjects += other.largeObjects;
+        largeArrays += other.largeArrays;
         leadLines += other.leadLines;
         partsJoined += other.partsJoined;
         partsReordered += other.partsReordered;

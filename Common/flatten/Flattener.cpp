@@ -16,28 +16,20 @@ const std::vector<std::string>& Flattener::Columns() const
     return m_table.Headers();
 }
 
-Table::Appended Flattener::Join(Flattener& part, const Array& array, bool reorder)
+Table::Appended Flattener::Join(Flattener& part, Array& array, bool reorder)
 {
     if (array.column < 0)
         return Table::Appended::No;
     // The part's lines have the row's cells before the number empty.
-    return m_table.AppendPart(part.m_table, array.count, LeadingCells(array), size_t(array.column), reorder);
+    const std::string lead = array.column > 0 ? Lead(array) + ',' : std::string();
+    return m_table.AppendPart(part.m_table, array.count, lead, size_t(array.column), reorder);
 }
 
-std::string Flattener::LeadingCells(const Array& array)
-{
-    std::string text;
-    if (array.column > 0) {
-        m_lines.CellsText(*array.row, 0, size_t(array.column), text);
-        text += ',';
-    }
-    return text;
-}
-
-const std::string& Flattener::TopLead(Array& array)
+const std::string& Flattener::Lead(Array& array)
 {
     if (!array.leadMade) {
-        m_lines.CellsText(*array.row, 0, size_t(array.column), array.lead);
+        const size_t from = array.outer ? size_t(array.outer->column) : 0;
+        m_lines.CellsText(*array.row, from, size_t(array.column), array.lead);
         array.leadMade = true;
     }
     return array.lead;
@@ -58,10 +50,7 @@ bool Flattener::MakeLeads(Array& array)
         const int from = a->outer ? a->outer->column : 0;
         if (a->column < from || (a->outer && a->column == from))
             return false;
-        if (!a->leadMade) {
-            m_lines.CellsText(*a->row, size_t(from), size_t(a->column), a->lead);
-            a->leadMade = true;
-        }
+        Lead(*a);
     }
     return true;
 }
@@ -72,11 +61,11 @@ void Flattener::EmitElement(Array& array, const Row& row)
         Emit(row);
         return;
     }
-    m_chain.clear();
+    m_lineLeads.clear();
     for (const Array* a = &array; a; a = a->outer)
-        m_chain.push_back(a->lead);
-    std::reverse(m_chain.begin(), m_chain.end());
-    m_lines.RowLine(row, size_t(array.column), m_chain, m_table.Columns());
+        m_lineLeads.push_back(a->lead);
+    std::reverse(m_lineLeads.begin(), m_lineLeads.end());
+    m_lines.RowLine(row, size_t(array.column), m_lineLeads, m_table.Columns());
     ++m_leadLines;
 }
 
@@ -164,29 +153,13 @@ void Flattener::Object(const JsonDocument& doc, uint32_t node, int path, Row& ro
 {
     const JsonNode& n = doc.nodes[node];
     const size_t base = m_members.size();
-    const uint64_t visit = m_paths.NewVisit();
-    // A repeated member name: the last value wins, at the place of the first.
-    for (uint32_t key = node + 1; key < n.end; key = doc.Next(key + 1)) {
-        const int child = m_paths.Member(path, doc.nodes[key].Text());
-        PathTree::Node& c = m_paths[child];
-        if (c.stamp == visit) {
-            m_members[c.slot].value = key + 1;
-        } else {
-            c.stamp = visit;
-            c.slot = m_members.size();
-            m_members.push_back({child, key + 1});
-        }
-    }
-    const size_t end = m_members.size();
-    for (int pass = 0; pass < 3; ++pass) {
-        for (size_t i = base; i < end; ++i) {
-            const Member m = m_members[i];
-            const JsonType type = doc.nodes[m.value].type;
-            const int kind = type == JsonType::Object ? 1 : type == JsonType::Array ? 2 : 0;
-            if (kind == pass)
-                LoadJSONRecursive(doc, m.value, m.path, row);
-        }
-    }
+    MemberOrder order = Order();
+    const uint64_t object = order.Open();
+    for (uint32_t key = node + 1; key < n.end; key = doc.Next(key + 1))
+        order.Add(m_members, object, Member{m_paths.Member(path, doc.nodes[key].Text()), key + 1});
+    MemberOrder::Visit(
+        m_members, base, m_members.size(), [&](const Member& m) { return MemberOrder::Of(doc.nodes[m.value].type); },
+        [&](const Member& m) { LoadJSONRecursive(doc, m.value, m.path, row); });
     m_members.resize(base);
 }
 

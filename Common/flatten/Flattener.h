@@ -3,11 +3,10 @@
 //
 // Columns are named by JSON paths (PathTree). Every array element yields a
 // row that repeats the cells of its enclosing row and carries the element's
-// number; the members of an object are visited in three passes (scalars,
-// then objects, then arrays), so an element's row holds all scalar values of
-// its enclosing objects. A row is written as a line (LineWriter) the moment
-// it is emitted: after each element of an array if a cell was set since the
-// last emission, and once at the end for the top-level row.
+// number; the members of an object are visited in the order MemberOrder
+// defines. A row is written as a line (LineWriter) the moment it is
+// emitted: after each element of an array if a cell was set since the last
+// emission, and once at the end for the top-level row.
 #pragma once
 
 #include <cstddef>
@@ -19,15 +18,16 @@
 
 #include "JsonDocument.h"
 #include "LineWriter.h"
+#include "MemberOrder.h"
 #include "PathTree.h"
 #include "Row.h"
 #include "Table.h"
 
 class Flattener {
 public:
-    // `leads`: the text of the cells an array's element lines start with
-    // (those of the array's row before its element numbers) is made once for
-    // the array, not again for each line. `ownDigits`: see LineWriter.
+    // `leads`: an array's element lines are written after the leads of the
+    // arrays they are within (see Lead), not from all of their cells.
+    // `ownDigits`: see LineWriter.
     Flattener(Table& table, bool stripTags, bool leads = true, bool ownDigits = true);
 
     bool StripTags() const { return m_lines.StripTags(); }
@@ -43,9 +43,7 @@ public:
         Row* row = nullptr;
         int column = -1;  // of the element numbers, once the first element came
         uint64_t count = 0;
-        // The array whose element holds this one, and the text of the
-        // cells of our row from its element numbers' column to ours (from
-        // the first column when there is none), once made.
+        // The array whose element holds this one, and our lead (see Lead).
         Array* outer = nullptr;
         std::string lead;
         bool leadMade = false;
@@ -71,8 +69,10 @@ public:
     // when `reorder` allows (Table::AppendPart). No, with nothing changed,
     // when its columns cannot be taken: its elements must then be flattened
     // here, in order.
-    Table::Appended Join(Flattener& part, const Array& array, bool reorder);
+    Table::Appended Join(Flattener& part, Array& array, bool reorder);
 
+    // The order of an object's members, and what a name given twice does.
+    MemberOrder Order() { return MemberOrder(m_paths); }
     // The path of member `name` of the object at `parent`.
     int MemberPath(int parent, std::string_view name) { return m_paths.Member(parent, name); }
     // Pads `row` with empty cells up to the number of columns.
@@ -86,12 +86,12 @@ public:
     void ElementDone() { m_rowWritten = true; }
     // Whether an element is being flattened (not a top-level sequence's).
     bool Nested() const { return m_depth > 0; }
-    // The text of the cells of `array`'s row before its number, each with
-    // its comma: the start of each element's line.
-    std::string LeadingCells(const Array& array);
-    // The same for an array of a top-level sequence (no outer array), made
-    // once for the array (its lead) and without the last comma.
-    const std::string& TopLead(Array& array);
+    // The lead of `array`: the text of the cells of its row before its
+    // elements' numbers, from the outer array's numbers on (from the first
+    // cell when there is none), each after a comma but the line's first.
+    // An element's line starts with the leads from the outermost array in;
+    // made once for the array.
+    const std::string& Lead(Array& array);
     PathTree& Paths() { return m_paths; }
     // How many lines were written after their array's leads.
     uint64_t LeadLines() const { return m_leadLines; }
@@ -116,7 +116,7 @@ private:
     bool m_leads;
     bool m_rowWritten = true;
     std::vector<Array*> m_open;              // arrays whose element is being flattened, innermost last
-    std::vector<std::string_view> m_chain;  // the leads of a line
+    std::vector<std::string_view> m_lineLeads;  // the leads of a line, outermost first
     uint64_t m_leadLines = 0;
     std::vector<Member> m_members;
     std::deque<Row> m_rowPool;  // one element row per array nesting level

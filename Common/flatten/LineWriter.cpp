@@ -19,15 +19,15 @@ Cell LineWriter::ValueCell(const JsonNode& n)
         c.text = (n.flags & JsonNode::kTrue) ? "true" : "false";
         c.size = (n.flags & JsonNode::kTrue) ? 4 : 5;
         break;
-    case JsonType::Number:
-        c.kind = (n.flags & JsonNode::kVerbatim) ? Cell::Literal
-                 : (n.flags & JsonNode::kInteger) ? Cell::Integer
-                                                  : Cell::Double;
+    case JsonType::Number: {
+        const size_t verbatim = CellHints::Verbatim(n);
+        c.kind = verbatim ? Cell::Literal : (n.flags & JsonNode::kInteger) ? Cell::Integer : Cell::Double;
         c.text = n.text;
-        c.size = n.size;
+        c.size = verbatim ? uint32_t(verbatim) : n.size;
         break;
+    }
     default:
-        c.kind = (n.flags & JsonNode::kQuoteReady) ? Cell::ReadyString : Cell::String;
+        c.kind = CellHints::QuoteReady(n) ? Cell::ReadyString : Cell::String;
         c.text = n.text;
         c.size = n.size;
         break;

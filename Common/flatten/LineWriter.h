@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "CellHints.h"
 #include "CopyBytes.h"
 #include "ElementNumber.h"
 #include "JsonDocument.h"
@@ -82,6 +83,15 @@ public:
     }
     // Room the text of a cell or value may take.
     size_t Room(const Cell& cell) const;
+    // Room a line of `cells` cells may take when formed from `values`
+    // values read from `text` bytes of input (and element numbers), not
+    // counting a lead: a string's cell at most doubles its text and adds
+    // its quotes, a number's text grows by 32 at most, two element numbers
+    // take 20 bytes each, and every cell a comma, the line a line feed.
+    static constexpr size_t LineRoom(size_t text, size_t values, size_t cells)
+    {
+        return 2 * text + 34 * values + 2 * kNumberRoom + cells + 1;
+    }
     static constexpr size_t kNumberRoom = 20;
 
     // The cell of a value.
@@ -94,14 +104,15 @@ private:
     // tested first and written inline.
     [[gnu::always_inline]] char* Value(char* out, const JsonNode& value, bool strip) const
     {
-        if (value.type == JsonType::String && (value.flags & JsonNode::kQuoteReady) && !strip) {
+        if (value.type == JsonType::String && !strip && CellHints::QuoteReady(value)) {
             *out++ = '"';
             out = CopyBytes(out, value.text, value.size);
             *out++ = '"';
             return out;
         }
-        if (value.type == JsonType::Number && (value.flags & JsonNode::kVerbatim))
-            return CopyBytes(out, value.text, value.size);
+        if (value.type == JsonType::Number)
+            if (const size_t verbatim = CellHints::Verbatim(value))
+                return CopyBytes(out, value.text, verbatim);
         if (value.type == JsonType::Bool)
             return (value.flags & JsonNode::kTrue) ? CopyBytes(out, "true", 4) : CopyBytes(out, "false", 5);
         if (value.type == JsonType::Null)

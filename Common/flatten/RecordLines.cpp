@@ -18,8 +18,8 @@ constexpr size_t kLayouts = 4;
 }  // namespace
 
 RecordLines::RecordLines(Flattener& flattener, EngineCounters& counters, bool keyed)
-    : m_flattener(flattener), m_lines(flattener.Lines()), m_layouts(kLayouts), m_layout(&m_layouts.front()),
-      m_keyed(keyed), m_counters(counters)
+    : m_flattener(flattener), m_table(flattener.GetTable()), m_paths(flattener.Paths()), m_lines(flattener.Lines()),
+      m_layouts(kLayouts), m_layout(&m_layouts.front()), m_keyed(keyed), m_counters(counters)
 {
 }
 
@@ -32,23 +32,24 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
     // no record had again, only every so often.
     if (m_learning.Skip())
         return;
-    // Checked before it is learnt: a layout kept is given up only for another.
-    const int elements = m_flattener.Paths().Elements(array.path);
+    // Walked into a shape of its own: a layout kept is given up only for another.
+    const int elements = m_paths.Elements(array.path);
     uint32_t first = 0;
     uint32_t values = 0;
-    m_shapeVisit = m_flattener.Paths().NewVisit();
-    if (doc.nodes[node].size == 0 || !Walk(doc, node, elements, true, 0, false, first, values))
+    m_learnt.Clear();
+    m_names.clear();
+    m_shapeVisit = m_paths.NewVisit();
+    if (doc.nodes[node].size == 0 || !Walk(doc, node, elements, true, 0, first, values))
         return;
+    NameMembers();
     // Into the layout used longest ago, which becomes the first.
     std::rotate(m_layouts.begin(), m_layouts.end() - 1, m_layouts.end());
     m_layout = &m_layouts.front();
-    m_layout->shape.Clear();
+    std::swap(m_layout->shape, m_learnt);
     m_layout->path = -1;
-    m_layout->prefixRow = nullptr;
+    m_layout->leadRow = nullptr;
     // Tags are stripped from the decoded text, which is quoted after.
     m_layout->shape.decode = m_flattener.StripTags() ? nullptr : &QuotedString::Decode;
-    m_shapeVisit = m_flattener.Paths().NewVisit();
-    Walk(doc, node, elements, true, 0, true, first, values);
     m_layout->shape.rootCount = doc.nodes[node].size;
     m_layout->shape.scalarsOnly =
         std::all_of(m_layout->shape.members.begin(), m_layout->shape.members.begin() + m_layout->shape.rootCount,
@@ -60,36 +61,37 @@ void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, 
 }
 
 // Whether the object at `node` is a record: names that read as they are
-// written, no name twice, scalars in columns of their own, objects of the
-// same kind and (with `arrays`) arrays whose first element is one or a
-// scalar. Learnt into the shape with `learn` (once it is known to be one:
-// making the names' text costs more than the check), at consecutive
-// places from `first` on; `values` grows by its scalar values.
-bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, bool learn,
-                       uint32_t& first, uint32_t& values)
+// written, no name twice (what one does is left to the Flattener), scalars
+// in columns of their own, objects of the same kind and (with `arrays`)
+// arrays whose first element is one or a scalar. Learnt into m_learnt at
+// consecutive places from `first` on, but for the names' text (made by
+// NameMembers once it is known to be one: that costs more than the walk);
+// `values` grows by its scalar values.
+bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& first,
+                       uint32_t& values)
 {
     const JsonNode& object = doc.nodes[node];
     if (depth > kMaxShapeDepth)
         return false;
-    PathTree& paths = m_flattener.Paths();
-    std::vector<RecordShape::Member>& members = m_layout->shape.members;
+    PathTree& paths = m_paths;
+    std::vector<RecordShape::Member>& members = m_learnt.members;
     first = uint32_t(members.size());
-    if (learn)
-        members.resize(first + object.size);
+    members.resize(first + object.size);
+    m_names.resize(first + object.size);
     uint32_t i = first;
     for (uint32_t key = node + 1; key < object.end; key = doc.Next(key + 1), ++i) {
         const JsonNode& name = doc.nodes[key];
         const JsonNode& value = doc.nodes[key + 1];
         const int child = paths.Member(path, name.Text());
         PathTree::Node& p = paths[child];
-        if (!(name.flags & JsonNode::kQuoteReady) || p.stamp == m_shapeVisit || value.type == JsonType::Invalid)
+        if (!CellHints::QuoteReady(name) || p.stamp == m_shapeVisit || value.type == JsonType::Invalid)
             return false;
         p.stamp = m_shapeVisit;
         RecordShape::Member m;
         if (value.type == JsonType::Object) {
             m.kind = RecordShape::Member::Object;
             m.count = value.size;
-            if (!Walk(doc, key + 1, child, false, depth + 1, learn, m.first, m.values))
+            if (!Walk(doc, key + 1, child, false, depth + 1, m.first, m.values))
                 return false;
             values += m.values;
         } else if (value.type == JsonType::Array && value.size == 0) {
@@ -104,7 +106,7 @@ bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool ar
             if (element.type == JsonType::Object) {
                 m.kind = RecordShape::Member::Array;
                 m.count = element.size;
-                if (!Walk(doc, key + 2, elements, false, depth + 1, learn, m.first, m.values))
+                if (!Walk(doc, key + 2, elements, false, depth + 1, m.first, m.values))
                     return false;
             } else {
                 m.kind = RecordShape::Member::Values;
@@ -119,14 +121,21 @@ bool RecordLines::Walk(const JsonDocument& doc, uint32_t node, int path, bool ar
             m.column = p.column;
             ++values;
         }
-        if (learn) {
-            m.name = std::string(name.Text());
-            m.quoted = '"' + m.name + '"';
-            m.SetCompact((i > first ? "," : "") + m.quoted + ':');
-            members[i] = std::move(m);
-        }
+        m_names[i] = {name.Text(), i == first};
+        members[i] = std::move(m);
     }
     return true;
+}
+
+// The names' text of the members Walk learnt.
+void RecordLines::NameMembers()
+{
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        RecordShape::Member& m = m_learnt.members[i];
+        m.name = std::string(m_names[i].name);
+        m.quoted = '"' + m.name + '"';
+        m.SetCompact((m_names[i].first ? "" : ",") + m.quoted + ':');
+    }
 }
 
 // Lists the columns of the scalar values of members [first, first + count)
@@ -166,7 +175,7 @@ void RecordLines::LearnLayout(const Flattener::Array& array)
     for (size_t i = 0; i < cells.size(); ++i)
         shape.flat = shape.flat && cells[i] == array.column + 1 + int(i);
     if (shape.flat && array.path != Flattener::kRootPath)
-        LearnLinePrefix(array);
+        LearnLead(array);
     shape.sharedCells = UINT32_MAX;
     int arrays = 0;
     for (const int cell : cells) {
@@ -198,16 +207,15 @@ void RecordLines::LearnLayout(const Flattener::Array& array)
 }
 
 // A flat record in a sequence inside an object (a large object's big
-// array): when the sequence's row has cells only before the number, those
-// cells lead every line, the same text each time.
-void RecordLines::LearnLinePrefix(const Flattener::Array& array)
+// array): when the sequence's row has cells only before the number, its
+// lead starts every line.
+void RecordLines::LearnLead(const Flattener::Array& array)
 {
     const Row& row = *array.row;
     for (size_t c = size_t(array.column); c < row.size(); ++c)
         if (row[c].kind != Cell::Empty)
             return;
-    m_layout->linePrefix = m_flattener.LeadingCells(array);
-    m_layout->prefixRow = array.row;
+    m_layout->leadRow = array.row;
 }
 
 // The layout the record at the reader's cursor has, of those learnt for
@@ -242,16 +250,16 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
         return !byName && ReadKeyed(array, reader);
     m_keyedLast = false;
     ++m_counters.records;
-    // Every cell of the record's rows is made of its text: a string at most
-    // doubles (quotes) and gains two, a number takes at most 32 bytes more,
-    // an element number 20. A bound that is small is taken as the room a
-    // row needs instead of adding up its cells.
-    const size_t bound = 2 * size_t(reader.Cursor() - start) + 34 * m_flattener.GetTable().Columns() + 2;
+    // Every cell of the record's rows is made of its text, each of its
+    // values at most once a line. A bound that is small is taken as the
+    // room a row needs instead of adding up its cells.
+    const size_t columns = m_table.Columns();
+    const size_t bound = LineWriter::LineRoom(size_t(reader.Cursor() - start), columns, columns);
     const size_t room = bound <= kRecordRoom ? bound : 0;
     const JsonNode* values = m_values.data();
     m_flattener.Extend(*array.row);  // then each record's row is a copy of full width
     const bool top = array.path == Flattener::kRootPath;
-    if (m_layout->shape.flat && room && (top || array.row == m_layout->prefixRow))
+    if (m_layout->shape.flat && room && (top || array.row == m_layout->leadRow))
         FlatLine(array, values, room);
     else if (m_layout->shape.denseRecord && top && room)
         RecordWithArray(array, values, room);
@@ -286,11 +294,10 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
     m_byName.Worked();
     m_keyedLast = true;
     ++m_counters.keyedRecords;
-    // A string's cell at most doubles its text and adds three, a number's
-    // adds at most 32, the number 20, each empty cell a comma.
-    const size_t cells = m_flattener.GetTable().Columns();
-    const std::string_view lead = array.column ? std::string_view(m_flattener.TopLead(array)) : std::string_view();
-    char* out = m_lines.Begin(lead.size() + 2 * size_t(reader.Cursor() - start) + 34 * m_flat.size() + cells + 23);
+    const size_t cells = m_table.Columns();
+    const std::string_view lead = array.column ? std::string_view(m_flattener.Lead(array)) : std::string_view();
+    const size_t room = LineWriter::LineRoom(size_t(reader.Cursor() - start), m_flat.size(), cells);
+    char* out = m_lines.Begin(lead.size() + room);
     if (array.column) {
         out = LineWriter::Text(out, lead);
         *out++ = ',';
@@ -308,23 +315,24 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
 // when a name has none yet (the full reader makes it) or two share one.
 bool RecordLines::PlaceKeyed(Flattener::Array& array)
 {
-    const int elements = m_flattener.Paths().Elements(array.path);
+    const int elements = m_paths.Elements(array.path);
     if (elements != m_keyedElements) {
         m_keyedColumns = NameIndex();
         m_keyedElements = elements;
     }
-    const size_t words = (m_flattener.GetTable().Columns() + 63) / 64;
+    const size_t words = (m_table.Columns() + 63) / 64;
     if (m_placedBits.size() < words) {
         m_placedBits.resize(words);
         m_placedMember.resize(words * 64);
     }
-    PathTree& paths = m_flattener.Paths();
+    PathTree& paths = m_paths;
     m_objectPaths.resize(m_flat.size());
     for (uint32_t i = 0; i < m_flat.size(); ++i) {
         const RecordReader::FlatMember& member = m_flat[i];
         if (member.value.type == JsonType::Object) {
-            // A name given twice keeps its last value only: two values of
-            // one name share a column, unless one of them is an object.
+            // A name given twice is left to the Flattener (MemberOrder):
+            // two plain values of one name meet in one column, an
+            // object's name is looked for.
             if (!NamedOnce(i)) {
                 std::fill(m_placedBits.begin(), m_placedBits.end(), 0);
                 return false;
@@ -361,7 +369,7 @@ int RecordLines::KeyedColumn(int elements, std::string_view name)
     const uint32_t known = m_keyedColumns.Find(name);
     if (known != NameIndex::kNone)
         return int(known);
-    PathTree& paths = m_flattener.Paths();
+    PathTree& paths = m_paths;
     const PathTree::Node& node = paths[paths.Member(elements, name)];
     if (node.column >= 0)
         m_keyedColumns.Add(node.name, uint32_t(node.column));  // the node keeps the name where it is
@@ -383,64 +391,69 @@ char* RecordLines::KeyedCells(char* out, size_t numberColumn)
         }
         m_placedBits[w] = 0;
     }
-    return LineWriter::Commas(out, m_flattener.GetTable().Columns() - at - 1);
+    return LineWriter::Commas(out, m_table.Columns() - at - 1);
 }
 
-// The line of a flat record: the number (after the line prefix), then the
+// The line of a flat record: the number (after the array's lead), then the
 // values, as the Flattener would write the record's row.
 void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size_t room)
 {
-    const size_t cells = m_flattener.GetTable().Columns();
+    const size_t cells = m_table.Columns();
     const size_t count = m_layout->shape.cells.size();
-    const bool prefixed = array.row == m_layout->prefixRow;
-    const std::string_view lead = prefixed ? std::string_view(m_layout->linePrefix) : std::string_view();
-    char* out = m_lines.Begin(room + lead.size());
-    out = LineWriter::Text(out, lead);
+    const bool led = array.row == m_layout->leadRow && array.column > 0;
+    const std::string_view lead = led ? std::string_view(m_flattener.Lead(array)) : std::string_view();
+    char* out = m_lines.Begin(room + lead.size() + 1);
+    if (led) {
+        out = LineWriter::Text(out, lead);
+        *out++ = ',';
+    }
     out = m_lines.CountedNumber(out, ++array.count);
     out = m_lines.Values(out, values, count);
     out = LineWriter::Commas(out, cells - (size_t(array.column) + 1 + count));
     m_lines.End(out, cells);
     ++m_counters.directLines;
+    ++m_counters.flatLines;
 }
 
 // The lines of a record of the top-level sequence laid out as
-// RecordShape::denseRecord describes: the text its lines share (its number
-// and values) is written once, then one line for each element of its
-// array, or the record's own line when the array is empty.
+// RecordShape::denseRecord describes: its array's lead (its number and
+// values) is written once, then one line for each element of its array,
+// or the record's own line when the array is empty.
 void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* values, size_t room)
 {
     const size_t scalars = m_layout->shape.cells.size() - 1;
     const RecordShape::Member& m = m_layout->shape.members[size_t(~m_layout->shape.cells.back())];
     // The text grows to the largest room needed and stays: no filling each time.
-    if (m_sharedText.size() < room)
-        m_sharedText.resize(room);
-    char* const start = m_sharedText.data();
+    if (m_recordLead.size() < room)
+        m_recordLead.resize(room);
+    char* const start = m_recordLead.data();
     char* out = m_lines.CountedNumber(start, ++array.count);
     out = m_lines.Values(out, values, scalars);
-    const std::string_view shared(start, size_t(out - start));
+    const std::string_view lead(start, size_t(out - start));
     const uint32_t elements = values[scalars].size;
     const JsonNode* element = values + scalars + 1;
     for (uint32_t e = 1; e <= elements; ++e, element += m.cells.size())
-        ElementLine(e, shared, element, m.cells.size(), room + shared.size());
+        ElementLine(e, lead, element, m.cells.size(), room + lead.size());
+    m_counters.sharedLines += elements;
     if (elements)
         return;
-    const size_t cells = m_flattener.GetTable().Columns();
+    const size_t cells = m_table.Columns();
     char* line = m_lines.Begin(room);
-    line = LineWriter::Text(line, shared);
+    line = LineWriter::Text(line, lead);
     line = LineWriter::Commas(line, cells - (scalars + 1));
     m_lines.End(line, cells);
     ++m_counters.directLines;
+    ++m_counters.sharedLines;
 }
 
 // The line of element `index` of a record's one array whose values fill
-// the columns right after its number, which follows the record's shared
-// cells (their text in `shared`).
-void RecordLines::ElementLine(uint64_t index, std::string_view shared, const JsonNode* values, size_t count,
+// the columns right after its number, which follows the array's `lead`.
+void RecordLines::ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count,
                               size_t room)
 {
-    const size_t cells = m_flattener.GetTable().Columns();
+    const size_t cells = m_table.Columns();
     char* out = m_lines.Begin(room);
-    out = LineWriter::Text(out, shared);
+    out = LineWriter::Text(out, lead);
     *out++ = ',';
     out = LineWriter::Number(out, index);
     out = m_lines.Values(out, values, count);
@@ -454,7 +467,9 @@ void RecordLines::ElementLine(uint64_t index, std::string_view shared, const Jso
 // or the record's own when it has none, as the Flattener makes them.
 void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size_t room)
 {
+    static_assert(MemberOrder::kLast == MemberOrder::Pass::Array, "the plain values are set before any array's rows");
     Row& row = m_flattener.ElementRow(array);
+    ++m_counters.recordRows;
     m_arrays.clear();
     size_t at = 0;
     for (const int cell : m_layout->shape.cells) {
@@ -465,10 +480,10 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
         m_arrays.push_back(at);
         at += 1 + size_t(values[at].size) * m_layout->shape.members[size_t(~cell)].values;
     }
-    const size_t cells = m_flattener.GetTable().Columns();
+    const size_t cells = m_table.Columns();
     const bool top = array.path == Flattener::kRootPath;
     // The cells before the arrays' columns are the same in all their rows:
-    // their text is made once.
+    // their text, the arrays' lead, is made once.
     const size_t shared = std::min(size_t(m_layout->shape.sharedCells), row.size());
     bool emitted = false;
     size_t next = 0;
@@ -479,10 +494,11 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
         at = m_arrays[next++];
         const uint32_t elements = values[at++].size;
         if (elements && !emitted)
-            m_lines.CellsText(row, 0, shared, m_sharedText);
+            m_lines.CellsText(row, 0, shared, m_recordLead);
         if (m_layout->shape.denseArray && top && room && shared == size_t(m.column)) {
             for (uint32_t e = 1; e <= elements; ++e, at += m.cells.size())
-                ElementLine(e, m_sharedText, values + at, m.cells.size(), room + m_sharedText.size());
+                ElementLine(e, m_recordLead, values + at, m.cells.size(), room + m_recordLead.size());
+            m_counters.elementLines += elements;
             emitted = emitted || elements;
             continue;
         }
@@ -494,7 +510,7 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
             m_copy[size_t(m.column)].index = e;
             for (const int column : m.cells)
                 m_copy[size_t(column)] = LineWriter::ValueCell(values[at++]);
-            m_lines.RowLine(m_copy, shared, m_sharedText, cells, room ? room + m_sharedText.size() : 0);
+            m_lines.RowLine(m_copy, shared, m_recordLead, cells, room ? room + m_recordLead.size() : 0);
             emitted = true;
         }
     }

@@ -36,8 +36,10 @@ class JsonReader;
 
 class RecordLines {
 public:
+    // Writes the lines of the elements of `flattener`'s sequences into its
+    // table, with its path tree and line writer, all taken here once.
     // Counts what it does in `counters` (records, directLines,
-    // keyedRecords). `keyed`: flat records are read by name as well.
+    // keyedRecords, ...). `keyed`: flat records are read by name as well.
     RecordLines(Flattener& flattener, EngineCounters& counters, bool keyed);
 
     // Takes the element of `array` just flattened at `node` as the layout
@@ -51,8 +53,9 @@ private:
     struct Layout {
         RecordShape shape;
         int path = -1;  // the array whose elements have it
-        std::string linePrefix;  // see LearnLinePrefix
-        const Row* prefixRow = nullptr;
+        // The row of the array whose flat records' lines start with its
+        // lead (see LearnLead).
+        const Row* leadRow = nullptr;
     };
 
     // A way of reading that keeps failing is tried only every so often:
@@ -75,21 +78,32 @@ private:
     bool NamedOnce(uint32_t i) const;
     int KeyedColumn(int elements, std::string_view name);
     char* KeyedCells(char* out, size_t numberColumn);
-    bool Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, bool learn,
-              uint32_t& first, uint32_t& values);
+    bool Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& first,
+              uint32_t& values);
+    void NameMembers();
     void ListCells(uint32_t first, uint32_t count, std::vector<int>& cells);
     void LearnLayout(const Flattener::Array& array);
-    void LearnLinePrefix(const Flattener::Array& array);
+    void LearnLead(const Flattener::Array& array);
     void FlatLine(Flattener::Array& array, const JsonNode* values, size_t room);
     void RecordWithArray(Flattener::Array& array, const JsonNode* values, size_t room);
-    void ElementLine(uint64_t index, std::string_view shared, const JsonNode* values, size_t count, size_t room);
+    void ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count, size_t room);
     void RowLines(Flattener::Array& array, const JsonNode* values, size_t room);
 
     Flattener& m_flattener;
+    Table& m_table;
+    PathTree& m_paths;
     LineWriter& m_lines;
     std::vector<Layout> m_layouts;  // the one used last first
     Layout* m_layout;               // the one at hand
     uint64_t m_shapeVisit = 0;
+    // The layout being learnt, and its members' names (each the first of
+    // its object or not) until it is known to be a record's.
+    struct LearntName {
+        std::string_view name;
+        bool first = false;
+    };
+    RecordShape m_learnt;
+    std::vector<LearntName> m_names;
     Patience m_learning;       // layouts learnt that no record had
     bool m_keyed;
     Patience m_byName;         // elements that were no flat records
@@ -109,7 +123,9 @@ private:
     std::vector<JsonNode> m_values;
     std::vector<size_t> m_arrays;  // where each array's values start
     Row m_copy;                    // the row of an array's elements
-    std::string m_sharedText;
+    // The lead of the lines of a record's array: the text of the record's
+    // row before the array's numbers.
+    std::string m_recordLead;
     StringArena m_strings;  // decoded strings of the record at hand
     EngineCounters& m_counters;
 };

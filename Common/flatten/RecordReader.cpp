@@ -79,11 +79,11 @@ private:
         m_arena.Trim(raw * 3 - size_t(stop - out));
         value.text = out;
         value.size = uint32_t(stop - out);
-        value.flags = m_decode ? JsonNode::kQuoteReady : 0;
+        value.flags = m_decode ? JsonNode::kDecoded : 0;
     } else {
         value.text = body;
         value.size = uint32_t(raw);
-        value.flags = scan.carriageReturn ? 0 : JsonNode::kQuoteReady;
+        value.flags = JsonNode::kAsWritten | (scan.carriageReturn ? JsonNode::kCarriageReturn : 0);
     }
     return close + 1;
 }

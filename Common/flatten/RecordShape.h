@@ -73,9 +73,9 @@ struct RecordShape {
     // Dense array, last in the text, and the record's scalar values fill the
     // columns right after its number, in order (see Flattener::EmitRecord).
     bool denseRecord = false;
-    // When set, strings that need decoding are decoded by it, into a text
-    // that can go between quotes as it stands (JsonNode::kQuoteReady); the
-    // reader knows nothing of that form, its user does.
+    // When set, strings that need decoding are decoded by it (marked
+    // JsonNode::kDecoded); the reader knows nothing of the form it makes,
+    // its user does (CellHints).
     using Decoder = char* (*)(const char* body, const char* end, char* out);
     Decoder decode = nullptr;
 

@@ -11,23 +11,25 @@
 #include <string_view>
 #include <vector>
 
-#include "NumberText.h"
-
 enum class JsonType : uint8_t { Invalid, Null, Bool, Number, String, Array, Object };
 
 struct JsonNode {
+    // Facts about the JSON text, found while reading it (what a table
+    // makes of them is the writer's business, see CellHints):
     // kInteger (numbers): neither fraction nor exponent.
     // kTrue (booleans).
-    // kQuoteReady (strings): the text can go between quotes as it stands:
-    //   it holds no quote and no carriage return (or a decoder that makes
-    //   that form decoded it, see RecordShape::decode).
-    // kVerbatim (numbers): the text is the number's text form as it
-    //   stands (NumberText); `size` is then that form's length, which may
-    //   leave out zeros ending the fraction.
-    enum Flags : uint8_t { kInteger = 1, kTrue = 2, kQuoteReady = 4, kVerbatim = 8 };
+    // kAsWritten (strings): the text is the string as written: it had no
+    //   escape (so it holds no quote).
+    // kCarriageReturn (strings): the text holds a carriage return.
+    // kDecoded (strings): decoded by the decoder its reader was given
+    //   (RecordShape::decode) rather than the reader's own.
+    enum Flags : uint8_t { kInteger = 1, kTrue = 2, kAsWritten = 4, kCarriageReturn = 8, kDecoded = 16 };
 
     JsonType type = JsonType::Invalid;
     uint8_t flags = 0;
+    // Number: where its decimal point is in its text, when it is a plain
+    // decimal (no exponent) with the point within 65,535 bytes; else 0.
+    uint16_t point = 0;
     // String/Number: byte length of the text. Array: elements. Object: members
     // as written (a repeated name counts each time).
     uint32_t size = 0;
@@ -46,12 +48,10 @@ struct JsonNode {
         JsonNode n;
         n.type = JsonType::Number;
         n.text = begin;
-        // Most numbers show as they are written, perhaps shorter: the table
-        // then takes the text without forming it again, however many rows
-        // repeat it.
-        const size_t verbatim = integer || point ? NumberText::VerbatimLength(begin, point, end) : 0;
-        n.flags = uint8_t((integer ? kInteger : 0) | (verbatim ? kVerbatim : 0));
-        n.size = uint32_t(verbatim ? verbatim : size_t(end - begin));
+        n.flags = integer ? kInteger : 0;
+        const size_t at = point ? size_t(point - begin) : 0;
+        n.point = at <= UINT16_MAX ? uint16_t(at) : 0;
+        n.size = uint32_t(end - begin);
         return n;
     }
 };

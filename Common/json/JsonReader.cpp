@@ -302,9 +302,7 @@ bool JsonReader::ParseString(JsonDocument* doc, JsonNode* node, std::string* cop
     if (!scan.decode) {
         node->text = body;
         node->size = uint32_t(raw);
-        // Without escapes a string holds no quote.
-        if (!scan.carriageReturn)
-            node->flags |= JsonNode::kQuoteReady;
+        node->flags |= JsonNode::kAsWritten | (scan.carriageReturn ? JsonNode::kCarriageReturn : 0);
         if (copy)
             copy->assign(body, raw);
         return true;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -156,6 +155,7 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
             return Result::Ok;
         if (MoreValues(reader, *start))
             return Result::Lines;
+        ++m_counters.largeObjects;
         flattener.Extend(top);
         VisitMembers(members, flattener, top, true);
         return Result::Ok;
@@ -224,6 +224,7 @@ JsonLoader::Result JsonLoader::LoadAtRoot(JsonReader& reader, Flattener& flatten
     if (!container)
         return Result::NoRoot;
     if (m_options.stream && *begin == '{') {
+        ++m_counters.largeObjects;
         flattener.Extend(top);
         VisitMembers(members, flattener, top, true);
     } else if (!m_options.stream) {
@@ -290,10 +291,12 @@ void JsonLoader::Visit(const char* begin, const char* end, Flattener& flattener,
     JsonReader reader(begin, end);
     const bool large = m_options.stream && size_t(end - begin) > m_options.largeValue;
     if (large && *begin == '[') {
+        ++m_counters.largeArrays;
         StreamArray(reader, flattener, path, row, member);
         return;
     }
     if (large && *begin == '{') {
+        ++m_counters.largeObjects;
         flattener.Extend(row);
         VisitMembers(ScanMembers(reader, flattener, path), flattener, row);
         return;
@@ -318,15 +321,17 @@ bool JsonLoader::IsLargeArray(const char* at, size_t least) const
 // onePassInput bytes or more of input from its start (the large array).
 // Unless the object ends with an array, the members after that array are
 // listed and checked then too, its end found from its brackets alone. The
-// plain values and objects among them are flattened as VisitMembers orders
-// them, then that array and every array after it is streamed, in order.
-// That is the flattening's own order as long as the arrays end where they
-// were found to: otherwise (the large array ends elsewhere, a plain value or
-// an object after it that was not listed, a repeated name), or at any
-// error, Again: the rows already written are wrong or the messages must
-// come from the whole object checked first.
+// plain values and objects among them are flattened (VisitMembers), then
+// that array and every array after it is streamed, in order: MemberOrder's
+// own order, its arrays last and as written, as long as the arrays end
+// where they were found to and no name is given twice (MemberOrder would
+// move its value to the first one's place). Otherwise (the large array ends
+// elsewhere, a plain value or an object after it that was not listed, a
+// name given twice), or at any error, Again: the rows already written are
+// wrong or the messages must come from the whole object checked first.
 JsonLoader::Result JsonLoader::LoadLargeObject(JsonReader& reader, Flattener& flattener, Row& top)
 {
+    static_assert(MemberOrder::kLast == MemberOrder::Pass::Array, "the arrays are streamed after the rest");
     std::vector<Member> members;
     std::unordered_set<int> seen;
     std::string name;
@@ -443,38 +448,33 @@ void JsonLoader::CheckValue(JsonReader& reader)
 }
 
 // Lists the members of the object at the reader's cursor with the extents
-// of their values; a repeated name keeps its first place and its last value.
+// of their values, as MemberOrder lists them.
 std::vector<JsonLoader::Member> JsonLoader::ScanMembers(JsonReader& reader, Flattener& flattener, int path)
 {
     std::vector<Member> members;
-    std::unordered_map<int, size_t> seen;
+    MemberOrder order = flattener.Order();
+    const uint64_t object = order.Open();
     std::string name;
     reader.OpenContainer();
     while (reader.NextInContainer(&name)) {
         const char* begin = reader.Cursor();
         CheckValue(reader);
-        const int child = flattener.MemberPath(path, name);
-        auto [it, added] = seen.emplace(child, members.size());
-        if (added)
-            members.push_back({child, begin, reader.Cursor()});
-        else
-            members[it->second] = {child, begin, reader.Cursor()};
+        order.Add(members, object, Member{flattener.MemberPath(path, name), begin, reader.Cursor()});
         if (!m_progress.Tell(reader.Cursor()))
             break;
     }
     return members;
 }
 
-// Visits plain values, then objects, then arrays, as the flattening requires.
+// Flattens the listed members in the order MemberOrder visits them.
 // `topLevel`: the members are those of the top-level object.
 void JsonLoader::VisitMembers(const std::vector<Member>& members, Flattener& flattener, Row& row, bool topLevel)
 {
-    for (int pass = 0; pass < 3; ++pass) {
-        for (const Member& m : members) {
-            const int kind = *m.begin == '{' ? 1 : *m.begin == '[' ? 2 : 0;
-            if (kind == pass && !Stopped())
+    MemberOrder::Visit(
+        members, 0, members.size(), [](const Member& m) { return MemberOrder::OfText(*m.begin); },
+        [&](const Member& m) {
+            if (!Stopped())
                 Visit(m.begin, m.end, flattener, m.path, row,
                       topLevel ? std::string_view(flattener.Paths()[m.path].name) : std::string_view());
-        }
-    }
+        });
 }

@@ -140,6 +140,44 @@ TEST(RecordShape, BlanksBetweenTokens)
     EXPECT_EQ(c.csv, "\"/\",\"/[]/a\",\"/[]/b\"\n1,1,\"x\"\n2,2,\"y\"\n3,3,\"z\"\n4,4,\"w\"\n5,5,\"v\"\n6,6,\"u\"\n");
 }
 
+// Each way a record read by layout has its lines formed, on the records it
+// is for: the reference's table, and the counter of that way moved.
+TEST(RecordShape, EachWayOfFormingLinesGivesTheReferenceTable)
+{
+    EngineOptions large;
+    large.onePass = false;
+    large.largeValue = 1 << 10;
+    const struct {
+        const char* way;
+        std::string json;
+        uint64_t EngineCounters::*counter;
+        EngineOptions options = EngineOptions();
+    } cases[] = {
+        {"flat", Repeat(20, R"({"id":1,"s":"x\"y","n":null})"), &EngineCounters::flatLines},
+        {"flat, after a large object's values", R"({"m":"v","data":)" + Repeat(100, R"({"id":1,"s":"x"})") + "}",
+         &EngineCounters::flatLines, large},
+        {"an array last", Repeat(20, R"({"id":1,"e":[],"a":[{"k":1,"j":"x"},{"k":2,"j":"y"}]})"),
+         &EngineCounters::sharedLines},
+        {"an array last, empty", Repeat(20, R"({"id":2,"a":[]})", R"([{"id":1,"a":[{"k":1}]},)"),
+         &EngineCounters::sharedLines},
+        {"an array before a value", Repeat(20, R"({"id":1,"a":[{"k":"x"},{"k":"y"}],"z":true})"),
+         &EngineCounters::elementLines},
+        {"two arrays", Repeat(20, R"({"id":1,"a":[1,2],"b":[{"k":3}]})"), &EngineCounters::recordRows},
+        {"a large object checked first", R"({"m":"v","data":)" + Repeat(200, R"({"id":1})") + "}",
+         &EngineCounters::largeObjects, large},
+        {"its large array", R"({"m":"v","data":)" + Repeat(200, R"({"id":1})") + "}", &EngineCounters::largeArrays,
+         large},
+    };
+    for (const auto& c : cases) {
+        const Conversion reference = Convert(c.json, false, false, EngineOptions::Reference());
+        const Conversion fast = Convert(c.json, false, false, c.options);
+        EXPECT_EQ(fast.csv, reference.csv) << c.way;
+        EXPECT_EQ(fast.log, reference.log) << c.way;
+        EXPECT_GT(fast.counters.*c.counter, 0u) << c.way;
+        EXPECT_EQ(reference.counters.*c.counter, 0u) << c.way;
+    }
+}
+
 void ExpectSame(const Conversion& parts, const Conversion& inOrder)
 {
     EXPECT_EQ(parts.loaded, inOrder.loaded);
