@@ -408,7 +408,8 @@ Filed ConvertFiles(const TempFolder& folder, const FileForm& form, const EngineO
 }
 
 // Every distinct set of switches for one input converted through files
-// gives the reference's file, messages and folder.
+// gives the reference's file, messages and folder. Under the sanitizers
+// every fourth set, from the one `first` picks.
 void CompareThroughFiles(const std::string& json, const Reach& reach, size_t first, const FileForm& form,
                          const std::function<void(CSVStore&)>& set = nullptr)
 {
@@ -438,8 +439,9 @@ TEST_P(EveryInputThroughFiles, EverySetOfTricksGivesTheReferenceFile)
 {
     const FileShard shard = GetParam();
     const Input input = Inputs()[shard.input];
-    CompareThroughFiles(input.json, ReachOf(input.json, input.lines, false, true), shard.input,
-                        kFileForms[shard.form]);
+    // Under the sanitizers each form of an input runs another share of the sets.
+    CompareThroughFiles(input.json, ReachOf(input.json, input.lines, false, true),
+                        shard.input * std::size(kFileForms) + shard.form, kFileForms[shard.form]);
 }
 
 std::vector<FileShard> FileShards()
