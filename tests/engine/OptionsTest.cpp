@@ -228,16 +228,19 @@ Reach ReachOf(const std::string& json, bool lines, bool root, bool file)
 //   parsing ahead read sequences element by element and do nothing there
 //   (several values, JSON Lines, are still read so).
 // The thread count counts only with parts and is made of the same bits.
-// That the tricks of the last two rules do not run where they are left out
-// is checked by TricksOfTheSetsLeftOutDoNotRun.
+// That one pass does not run on an array or below a root, nor the sequence
+// tricks on a single value not streamed, is checked by
+// TricksOfTheSetsLeftOutDoNotRun: a change that lets them run there must
+// widen the sets again.
 std::vector<unsigned> DistinctSets(const Reach& reach)
 {
     std::vector<unsigned> sets;
     for (unsigned bits = 0; bits <= kAll; ++bits) {
         const auto on = [&](unsigned tricks) { return (bits & tricks) != 0; };
+        const bool sequenceTricks = on(kRecords | kKeyed | kParts | kReorderParts | kParseAhead);
         const bool repeats = (on(kKeyed) && !on(kRecords)) || (on(kReorderParts) && !on(kParts)) ||
-                             (on(kOnePass) && !(on(kStream) && reach.object)) || (on(kPlanOutput) && !reach.file) ||
-                             (!on(kStream) && !reach.lines && on(kRecords | kKeyed | kParts | kReorderParts | kParseAhead));
+                             (on(kOnePass) && !(on(kStream) && reach.object)) ||
+                             (on(kPlanOutput) && !reach.file) || (!on(kStream) && !reach.lines && sequenceTricks);
         if (!repeats)
             sets.push_back(bits);
     }
