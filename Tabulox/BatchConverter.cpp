@@ -76,12 +76,12 @@ bool BatchConverter::ConvertFile(const wxString& inputPath, const wxString& outp
     if (!SettleOutput(output, target))
         return false;
     target.path = output.GetFullPath();
-    m_store.SetDialect(options.dialect);
-    m_store.SetForm(options.form);
     m_store.SetProgress(m_progress.Reading());
-    FileConversion::Settings settings;
+    ConversionSettings settings;
     settings.stripTags = options.stripHtml;
     settings.simpleHeaders = options.simpleHeaders;
     settings.keepTime = options.keepFileTime;
+    settings.dialect = options.dialect;
+    settings.form = options.form;
     return FileConversion(m_store).Run({inputPath}, target, settings) == FileConversion::Outcome::Converted;
 }

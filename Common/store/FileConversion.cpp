@@ -42,8 +42,13 @@ void SetModificationTime(const wxString& path, fs::file_time_type time, bool rep
 
 }  // namespace
 
-FileConversion::Outcome FileConversion::Run(const Source& source, Target& target, const Settings& settings)
+FileConversion::Outcome FileConversion::Run(const Source& source, Target& target,
+                                            const ConversionSettings& settings)
 {
+    m_store.SetDialect(settings.dialect);
+    m_store.SetForm(settings.form);
+    m_store.SetRoot(settings.root);
+    m_store.SetColumns(settings.columns);
     // The store reports running out of memory while it loads or saves;
     // here the rest (the simple headers, say) is.
     bool loaded = false;
@@ -60,8 +65,8 @@ FileConversion::Outcome FileConversion::Run(const Source& source, Target& target
     }
 }
 
-FileConversion::Outcome FileConversion::Convert(const Source& source, Target& target, const Settings& settings,
-                                                bool& loaded)
+FileConversion::Outcome FileConversion::Convert(const Source& source, Target& target,
+                                                const ConversionSettings& settings, bool& loaded)
 {
     // Taken before saving: the output may be the input file itself.
     std::optional<fs::file_time_type> modified;

@@ -4,25 +4,20 @@
 // an existing output, or replacing nothing: numbered should the name be
 // taken meanwhile), the time given to the output. Every failure is logged
 // in the programs' fixed words, running out of memory too; the programs
-// only decide where the CSV goes and what an outcome means to them.
+// only decide where the CSV goes and what an outcome means to them; how it
+// is converted they say in one value (ConversionSettings).
 #pragma once
 
 #include <functional>
 
 #include <wx/string.h>
 
+#include "ConversionSettings.h"
+
 class CSVStore;
 
 class FileConversion {
 public:
-    struct Settings {
-        bool stripTags = false;
-        bool simpleHeaders = true;
-        bool keepTime = false;
-        // Whether a time that cannot be read or set is worth a message.
-        bool reportTimes = true;
-    };
-
     // Where the input comes from: the file `path`, or the open descriptor
     // `fd` (standard input), which `path` then names in messages.
     struct Source {
@@ -49,10 +44,12 @@ public:
 
     explicit FileConversion(CSVStore& store) : m_store(store) {}
 
-    Outcome Run(const Source& source, Target& target, const Settings& settings);
+    // Sets the store up as `settings` say (dialect, form, root, columns),
+    // then converts.
+    Outcome Run(const Source& source, Target& target, const ConversionSettings& settings);
 
 private:
-    Outcome Convert(const Source& source, Target& target, const Settings& settings, bool& loaded);
+    Outcome Convert(const Source& source, Target& target, const ConversionSettings& settings, bool& loaded);
     bool Save(Target& target);
 
     CSVStore& m_store;

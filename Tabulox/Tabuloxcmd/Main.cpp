@@ -19,22 +19,17 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/cmdline.h>
-#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
 #include "CSVStore.h"
-#include "ColumnChoice.h"
-#include "CsvDialect.h"
+#include "ConsoleSettings.h"
 #include "FileConversion.h"
-#include "OutputForm.h"
 #include "FdSink.h"
 #include "HeapTuning.h"
-#include "JsonPointer.h"
 #include "ProcessSetup.h"
 #include "ProgressLine.h"
 #include "ProgressLog.h"
@@ -84,46 +79,6 @@ const wxCmdLineEntryDesc commandLine[] = {
      wxCMD_LINE_VAL_STRING, 0},
     wxCMD_LINE_DESC_END};
 
-// The switches that shape the CSV only: refused with --xlsx.
-const char* const csvOnlySwitches[] = {"delimiter", "crlf", "no-bom"};
-
-// Where the CSV goes: a file written through a temporary file and renamed
-// (numbered unless overwriting), standard output, or an existing file that
-// is not a regular one (a device, a FIFO), written to as it is.
-enum class Output { File, StandardOutput, Direct };
-
-const char* const standardInputName = "standard input";
-const char* const standardOutputName = "standard output";
-
-// Resolve "." and "..", a leading "~" and relative names against the
-// working directory; no case folding, no environment variables, no links.
-constexpr int normalizeFlags =
-    wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG;
-
-// Conversion settings, set once from the switches.
-bool simpleHeaders = true;
-bool keepDateTime = false;
-bool stripTags = false;
-bool overwrite = false;
-CsvDialect dialect;
-OutputForm form = OutputForm::Csv;
-bool quiet = false;
-// What is converted and written: the value at a pointer, some columns,
-// or only the header's names listed.
-JsonPointer root;
-std::optional<ColumnChoice> columns;
-bool listColumns = false;
-
-// Full paths; the input stays empty when no input parameter was given.
-// Without the overwrite switch the output path is the first free name when
-// converting starts, and the name written once saved; numbered names are
-// made of the plain one.
-wxString inputPath;
-wxString outputPath;
-wxString plainOutputPath;
-bool inputIsStandard = false;
-Output output = Output::File;
-
 wxString Logo()
 {
     // Written as a wide literal so the sign survives whatever the locale.
@@ -135,7 +90,7 @@ wxString Logo()
 // lives, unless told not to; the line is gone before any message is printed.
 class ProgressShown {
 public:
-    explicit ProgressShown(CSVStore& store) : m_store(store)
+    ProgressShown(CSVStore& store, bool quiet) : m_store(store)
     {
         if (quiet || !isatty(STDERR_FILENO))
             return;
@@ -159,10 +114,11 @@ private:
 
 // Writes the CSV to standard output or straight into the existing file
 // that is not a regular one. False after the cause was logged.
-bool WriteDirect(CSVStore& store)
+bool WriteDirect(CSVStore& store, const ConsoleSettings& settings)
 {
+    const wxString& outputPath = settings.outputPath;
     int fd = STDOUT_FILENO;
-    if (output == Output::Direct) {
+    if (settings.output == Output::Direct) {
         fd = open(outputPath.fn_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
             ksFileCommon::OpenFailedMessage(outputPath);
@@ -201,202 +157,22 @@ bool ListColumns(CSVStore& store)
 // taken the name meanwhile, the next free numbered name is taken when the
 // file is complete. False when the load or the save failed; a document with
 // nothing in it is not a failure.
-bool ConvertFile()
+bool ConvertFile(const ConsoleSettings& settings)
 {
     CSVStore store;
-    store.SetDialect(dialect);
-    store.SetForm(form);
-    store.SetRoot(root);
-    store.SetColumns(columns);
-    const ProgressShown progress(store);
-    FileConversion::Settings settings;
-    settings.stripTags = stripTags;
-    settings.simpleHeaders = simpleHeaders;
-    settings.keepTime = keepDateTime;
-    settings.reportTimes = false;  // the CSV is written; a time is not worth a message
-    FileConversion::Source source{inputPath, inputIsStandard ? STDIN_FILENO : -1};
+    const ProgressShown progress(store, settings.quiet);
+    FileConversion::Source source{settings.inputPath, settings.inputIsStandard ? STDIN_FILENO : -1};
     FileConversion::Target target;
-    target.path = outputPath;
-    target.replace = overwrite;
-    target.plain = plainOutputPath;
+    target.path = settings.outputPath;
+    target.replace = settings.overwrite;
+    target.plain = settings.plainOutputPath;
     target.taken = "***Output filename already exists.\n%s\n";
-    if (listColumns)
+    if (settings.listColumns)
         target.write = ListColumns;
-    else if (output != Output::File)
-        target.write = WriteDirect;
-    const FileConversion::Outcome outcome = FileConversion(store).Run(source, target, settings);
+    else if (settings.output != Output::File)
+        target.write = [&settings](CSVStore& s) { return WriteDirect(s, settings); };
+    const FileConversion::Outcome outcome = FileConversion(store).Run(source, target, settings.conversion);
     return outcome == FileConversion::Outcome::Converted || outcome == FileConversion::Outcome::NothingToSave;
-}
-
-// The parameter as an absolute name. One that ends in a separator, "." or
-// ".." names a folder: left to wxFileName the dots would become a file name
-// ("." turned into "..csv").
-wxFileName NormalizedName(const wxString& parameter)
-{
-    const size_t separator = parameter.find_last_of(wxFileName::GetPathSeparators());
-    const wxString last = separator == wxString::npos ? parameter : parameter.substr(separator + 1);
-    wxFileName name = last == "." || last == ".." ? wxFileName::DirName(parameter)
-                                                  : wxFileName(parameter);
-    name.Normalize(normalizeFlags);
-    return name;
-}
-
-// The default output name: the input's, with its extension, and before
-// that a compression's, replaced by the form's ("csv": data.json.gz gives
-// data.csv).
-wxFileName DefaultOutput(const wxFileName& input)
-{
-    wxFileName name(ksFileCommon::RemoveCompressionExtension(input.GetFullPath()));
-    name.SetExt(Extension(form));
-    return name;
-}
-
-// The names that mean standard output whatever it is, and existing files
-// that are not regular files (devices, FIFOs): written to as they are.
-Output OutputKind(const wxFileName& name)
-{
-    const wxString path = name.GetFullPath();
-    if (path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1")
-        return Output::StandardOutput;
-    struct stat st;
-    if (stat(path.fn_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        return Output::Direct;
-    return Output::File;
-}
-
-// The output parameter, given and not empty, over the default name.
-void SetOutput(const wxString& parameter, wxFileName name)
-{
-    if (parameter == "-") {
-        output = Output::StandardOutput;
-        outputPath = standardOutputName;
-        return;
-    }
-    const wxString defaultName = name.GetFullName();
-    name = NormalizedName(parameter);
-    output = OutputKind(name);
-    if (output == Output::File) {
-        if (name.GetName().empty() && !name.HasExt())
-            name.SetFullName(defaultName);  // a folder: the default name goes in it
-        else if (!name.HasExt())
-            name.SetExt(Extension(form));
-    }
-    outputPath = output == Output::StandardOutput ? wxString(standardOutputName) : name.GetFullPath();
-}
-
-// Sets both paths from the parameters. False after logging why not.
-bool SetPaths(const wxCmdLineParser& parser)
-{
-    // An empty input parameter is no input at all, as for the output.
-    const wxString outputParameter = parser.GetParamCount() >= 2 ? parser.GetParam(1) : wxString();
-    if (parser.GetParamCount() >= 1 && parser.GetParam(0) == "-") {
-        // Filters write to standard output unless told otherwise.
-        inputIsStandard = true;
-        inputPath = standardInputName;
-        output = Output::StandardOutput;
-        outputPath = standardOutputName;
-        if (!outputParameter.empty())
-            SetOutput(outputParameter, wxFileName(wxFileName::GetCwd(), "stdin", Extension(form)));
-    } else if (parser.GetParamCount() >= 1 && !parser.GetParam(0).empty()) {
-        const wxFileName input = NormalizedName(parser.GetParam(0));
-        if (!input.Exists()) {
-            wxLogError("***Input file not found.\n%s\n", input.GetFullPath());
-            return false;
-        }
-        inputPath = input.GetFullPath();
-        const wxFileName defaultOutput = DefaultOutput(input);
-        outputPath = defaultOutput.GetFullPath();
-        if (!outputParameter.empty())
-            SetOutput(outputParameter, defaultOutput);
-    }
-
-    if (inputPath.empty()) {
-        wxLogError("***Input file name is required.\n");
-        return false;
-    }
-    if (listColumns) {  // the names go to standard output, no file is written
-        output = Output::StandardOutput;
-        outputPath = standardOutputName;
-    }
-    if (output == Output::File &&
-        !wxFileName::IsDirWritable(wxFileName(outputPath).GetPath(wxPATH_GET_VOLUME))) {
-        wxLogError("***Output folder is not writable.\n%s\n", outputPath);
-        return false;
-    }
-    return true;
-}
-
-// False after logging why a switch's value is refused.
-bool ReadSwitches(const wxCmdLineParser& parser)
-{
-    if (parser.Found("jh"))
-        simpleHeaders = false;
-    if (parser.Found("sh"))
-        simpleHeaders = true;
-    if (parser.Found("dt"))
-        keepDateTime = true;
-    if (parser.Found("st"))
-        stripTags = true;
-    if (parser.Found("o"))
-        overwrite = true;
-
-    wxString delimiter;
-    if (parser.Found("delimiter", &delimiter) &&
-        !CsvDialect::ParseDelimiter(std::string(delimiter.utf8_str()), dialect.delimiter)) {
-        wxLogError("***Unknown delimiter, use , ; tab or |:\n%s\n", delimiter);
-        return false;
-    }
-    if (form == OutputForm::Workbook)
-        for (const char* name : csvOnlySwitches)
-            if (parser.Found(name)) {
-                wxLogError("***--%s does not apply to an Excel workbook (--xlsx).\n", name);
-                return false;
-            }
-    dialect.crlf = parser.Found("crlf");
-    dialect.bom = !parser.Found("no-bom");
-    dialect.safeCells = parser.Found("safe-cells");
-    quiet = parser.Found("quiet");
-    return true;
-}
-
-// The pointer and the list of columns, refused before anything is read
-// when they are none. False after saying why.
-bool ReadChoice(const wxCmdLineParser& parser)
-{
-    listColumns = parser.Found("list-columns");
-    wxString text;
-    if (parser.Found("root", &text)) {
-        const std::optional<JsonPointer> pointer = JsonPointer::Parse(std::string(text.utf8_str()));
-        if (!pointer) {
-            wxLogError("***Invalid JSON pointer, write it as /name/0/name with ~0 for ~ and ~1 for /:\n%s\n", text);
-            return false;
-        }
-        root = *pointer;
-    }
-    if (parser.Found("columns", &text)) {
-        columns = ColumnChoice::Parse(std::string(text.utf8_str()));
-        if (!columns) {
-            wxLogError("***Invalid list of columns, write it as one CSV line (id,\"a,b\",name):\n%s\n", text);
-            return false;
-        }
-    }
-    return true;
-}
-
-// Without the overwrite switch an existing output is kept and the result
-// goes to the first free numbered name beside it.
-bool SettleOutputName()
-{
-    if (overwrite || output != Output::File)
-        return true;
-    wxFileName output(outputPath);
-    if (!ksFileCommon::MakeNumberedFileName(output)) {
-        wxLogError("***Output filename already exists.\n%s\n", outputPath);
-        return false;
-    }
-    plainOutputPath = outputPath;
-    outputPath = output.GetFullPath();
-    return true;
 }
 
 // Names are bytes on Linux; the library takes arguments as UTF-8 text and
@@ -436,12 +212,12 @@ const char* NotUtf8(int argc, char** argv)
 
 // -dt has nothing to do when the input or the output is no file: said,
 // as the switch is otherwise dropped without a word.
-void WarnTimeNotKept()
+void WarnTimeNotKept(const ConsoleSettings& settings)
 {
-    if (!keepDateTime || (!inputIsStandard && output == Output::File))
+    if (!settings.conversion.keepTime || (!settings.inputIsStandard && settings.output == Output::File))
         return;
     wxLogWarning("Warning - No 'last modified' time kept (-dt): it needs an input file and an output file:\n%s",
-                 inputIsStandard ? inputPath : outputPath);
+                 settings.inputIsStandard ? settings.inputPath : settings.outputPath);
 }
 
 int Run(int argc, char** argv, ProcessSetup::Closed closed)
@@ -464,18 +240,17 @@ int Run(int argc, char** argv, ProcessSetup::Closed closed)
         return exitDone;
     }
 
-    if (parser.Found("xlsx"))
-        form = OutputForm::Workbook;  // before the paths: it names the output
-    if (!ReadChoice(parser) || !SetPaths(parser) || !ReadSwitches(parser) || !SettleOutputName())
+    ConsoleSettings settings;
+    if (!settings.Read(parser))
         return exitRefused;
-    if (inputIsStandard && (closed & ProcessSetup::kInputClosed)) {
-        wxLogError("Error - Standard input is closed, there is nothing to read:\n%s", inputPath);
+    if (settings.inputIsStandard && (closed & ProcessSetup::kInputClosed)) {
+        wxLogError("Error - Standard input is closed, there is nothing to read:\n%s", settings.inputPath);
         return exitRefused;
     }
-    WarnTimeNotKept();
+    WarnTimeNotKept(settings);
 
-    const bool converted = ConvertFile();
-    if (output != Output::StandardOutput)  // there they would end the CSV
+    const bool converted = ConvertFile(settings);
+    if (settings.output != Output::StandardOutput)  // there they would end the CSV
         std::fputs("\n\n", stdout);
     return converted ? exitDone : exitConversionFailed;
 }
