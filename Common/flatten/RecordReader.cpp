@@ -125,8 +125,15 @@ private:
 [[gnu::always_inline]] inline const char* Walk::ToValue(const char* p, const RecordShape::Member& member,
                                                         bool more) const
 {
-    if (AtCompact(p, m_end, member))
-        return p + member.compact.size();
+    if (AtCompact(p, m_end, member)) {
+        p += member.compact.size();
+        if (static_cast<unsigned char>(*p) > ' ')
+            return p;
+        // "name": value, as Python writes by default: the same glue, then
+        // blanks.
+        p = SkipBlanks(p, m_end);
+        return p < m_end ? p : nullptr;
+    }
     p = SkipBlanks(p, m_end);
     if (more) {
         if (p >= m_end || *p != ',')

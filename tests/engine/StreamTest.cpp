@@ -154,9 +154,12 @@ TEST(RecordShape, EachWayOfFormingLinesGivesTheReferenceTable)
         EngineOptions options = EngineOptions();
     } cases[] = {
         {"flat", Repeat(20, R"({"id":1,"s":"x\"y","n":null})"), &EngineCounters::flatLines},
+        {"flat, spaced as Python writes it", Repeat(20, R"({"id": 1, "s": "x", "n": null})"), &EngineCounters::flatLines},
         {"flat, after a large object's values", R"({"m":"v","data":)" + Repeat(100, R"({"id":1,"s":"x"})") + "}",
          &EngineCounters::flatLines, large},
         {"an array last", Repeat(20, R"({"id":1,"e":[],"a":[{"k":1,"j":"x"},{"k":2,"j":"y"}]})"),
+         &EngineCounters::sharedLines},
+        {"an array last, spaced", Repeat(20, R"({"id": 1, "a": [{"k": 1, "j": "x"}, {"k": 2, "j": "y"}]})"),
          &EngineCounters::sharedLines},
         {"an array last, empty", Repeat(20, R"({"id":2,"a":[]})", R"([{"id":1,"a":[{"k":1}]},)"),
          &EngineCounters::sharedLines},
