@@ -109,27 +109,57 @@ void DataGen::SetDocument(std::string_view text, uint64_t rowsPerCopy)
     m_documentRows = rowsPerCopy;
 }
 
+namespace {
+
+// Whether each character of JSON text stands outside its strings.
+class OutsideStrings {
+public:
+    bool operator()(char c)
+    {
+        if (m_inString) {
+            if (m_escaped)
+                m_escaped = false;
+            else if (c == '\\')
+                m_escaped = true;
+            else if (c == '"')
+                m_inString = false;
+            return false;
+        }
+        m_inString = c == '"';
+        return !m_inString;
+    }
+
+private:
+    bool m_inString = false;
+    bool m_escaped = false;
+};
+
+}  // namespace
+
 std::string DataGen::Compact(std::string_view text)
 {
     std::string compact;
     compact.reserve(text.size());
-    bool inString = false, escaped = false;
+    OutsideStrings outside;
     for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        if (outside(c) && (c == ' ' || c == '\t' || c == '\n' || c == '\r'))
             continue;
-        } else if (c == '"') {
-            inString = true;
-        }
         compact += c;
     }
     return compact;
+}
+
+std::string DataGen::Spaced(std::string_view text)
+{
+    std::string spaced;
+    spaced.reserve(text.size() + text.size() / 8);
+    OutsideStrings outside;
+    for (char c : text) {
+        spaced += c;
+        if (outside(c) && (c == ',' || c == ':'))
+            spaced += ' ';
+    }
+    return spaced;
 }
 
 DataGen::Counts DataGen::Write(Shape shape, uint64_t targetBytes, JsonOut& out)

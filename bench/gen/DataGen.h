@@ -39,6 +39,9 @@ public:
 
     // JSON text without the white space between tokens; strings unchanged.
     static std::string Compact(std::string_view text);
+    // JSON text with a space after every comma and colon between tokens, as
+    // Python's json.dumps writes by default; strings unchanged.
+    static std::string Spaced(std::string_view text);
 
 private:
     // Each writes one element and returns the rows it yields.

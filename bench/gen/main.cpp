@@ -72,24 +72,7 @@ int Spaced(const char* source, const char* output)
         std::fprintf(stderr, "tabulox-gen: cannot read %s\n", source);
         return 1;
     }
-    std::string spaced;
-    spaced.reserve(text.size() + text.size() / 8);
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        spaced += c;
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == ',' || c == ':') {
-            spaced += ' ';
-        }
-    }
+    const std::string spaced = DataGen::Spaced(text);
     std::ofstream file(output, std::ios::binary);
     file.write(spaced.data(), std::streamsize(spaced.size()));
     if (!file.flush()) {
