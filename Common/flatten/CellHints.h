@@ -12,7 +12,7 @@
 struct CellHints {
     // A string's text needs only its quotes: as written with no carriage
     // return, or decoded by the decoder RecordLines gives its readers
-    // (CellText::DecodeInQuotes), whose text has that form.
+    // (QuotedString::Decode), whose text has that form.
     static bool QuoteReady(const JsonNode& string)
     {
         // Of the bits kAsWritten, kCarriageReturn and kDecoded (4, 8, 16),
