@@ -10,16 +10,12 @@
 #include "Flattener.h"
 #include "JsonLoader.h"
 #include "MappedFile.h"
+#include "NativePath.h"
 #include "Table.h"
 #include "kwxFileCommon.h"
 #include "wxJSONValue.h"
 
 namespace {
-std::string NativePath(const wxString& fileName)
-{
-    return std::string(static_cast<const char*>(fileName.fn_str()));
-}
-
 wxString TempFolderName()
 {
     return wxString(FileIO::TempFolder().c_str(), *wxConvFileName);

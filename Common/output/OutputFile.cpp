@@ -4,16 +4,10 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "NativePath.h"
 #include "Table.h"
 #include "TableOutput.h"
 #include "kwxFileCommon.h"
-
-namespace {
-std::string NativePath(const wxString& fileName)
-{
-    return std::string(static_cast<const char*>(fileName.fn_str()));
-}
-}  // namespace
 
 OutputFile::OutputFile(Table& table, const EngineOptions& options, EngineCounters& counters)
     : m_table(table), m_options(options), m_counters(counters)
