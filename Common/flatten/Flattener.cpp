@@ -4,6 +4,7 @@
 
 #include <wx/log.h>
 
+#include "ElementSource.h"
 #include "Table.h"
 
 Flattener::Flattener(Table& table, bool stripTags, bool leads, bool ownDigits)
@@ -16,13 +17,31 @@ const std::vector<std::string>& Flattener::Columns() const
     return m_table.Headers();
 }
 
-Table::Appended Flattener::Join(Flattener& part, Array& array, bool reorder)
+Table::Appended Flattener::Join(Flattener& part, Array& array, uint64_t count, bool reorder)
 {
     if (array.column < 0)
         return Table::Appended::No;
     // The part's lines have the row's cells before the number empty.
     const std::string lead = array.column > 0 ? Lead(array) + ',' : std::string();
-    return m_table.AppendPart(part.m_table, array.count, lead, size_t(array.column), reorder);
+    const Table::Appended appended = m_table.AppendPart(part.m_table, array.count, lead, size_t(array.column), reorder);
+    if (appended != Table::Appended::No)
+        array.count += count;
+    return appended;
+}
+
+uint64_t Flattener::Sequence(int path, Row& row, ElementSource& source)
+{
+    Extend(row);
+    Array array = BeginArray(path, row);
+    // Elements read another way write their rows themselves: the row's
+    // cells are in their lines, as after an element flattened here.
+    for (uint64_t written = 0; source.Next(array);)
+        if (array.count != written) {
+            written = array.count;
+            m_rowWritten = true;
+        }
+    EndArray(array);
+    return array.count;
 }
 
 const std::string& Flattener::Lead(Array& array)

@@ -23,6 +23,8 @@
 #include "Row.h"
 #include "Table.h"
 
+class ElementSource;
+
 class Flattener {
 public:
     // `leads`: an array's element lines are written after the leads of the
@@ -48,16 +50,10 @@ public:
         std::string lead;
         bool leadMade = false;
     };
-    Array BeginArray(int path, Row& row)
-    {
-        Array array;
-        array.path = path;
-        array.row = &row;
-        array.outer = m_open.empty() ? nullptr : m_open.back();
-        return array;
-    }
+    // Flattens the elements `source` gives as those of the array at `path`
+    // of `row` (the top-level row for a top-level sequence); their count.
+    uint64_t Sequence(int path, Row& row, ElementSource& source);
     void Element(Array& array, const JsonDocument& doc, uint32_t node);
-    void EndArray(Array& array);
 
     // Emits the top-level row if cells were set since the last emission.
     void Finish(Row& top);
@@ -66,10 +62,11 @@ public:
     // follow those of `array` in the same sequence, on its own, with the
     // columns ours had before the sequence (or some of ours since) and none
     // of its row's cells; its lines' cells are put in our columns' order
-    // when `reorder` allows (Table::AppendPart). No, with nothing changed,
+    // when `reorder` allows (Table::AppendPart); `count`: how many elements
+    // it flattened, which `array` then has more. No, with nothing changed,
     // when its columns cannot be taken: its elements must then be flattened
     // here, in order.
-    Table::Appended Join(Flattener& part, Array& array, bool reorder);
+    Table::Appended Join(Flattener& part, Array& array, uint64_t count, bool reorder);
 
     // The order of an object's members, and what a name given twice does.
     MemberOrder Order() { return MemberOrder(m_paths); }
@@ -80,12 +77,10 @@ public:
     const std::vector<std::string>& Columns() const;
 
     // For elements flattened another way (RecordLines): the row of the next
-    // element of `array` (the array's row and the element's number), and
-    // the end of the element, whose rows are written.
+    // element of `array` (the array's row and the element's number), or
+    // the next element's number alone.
     Row& ElementRow(Array& array);
-    void ElementDone() { m_rowWritten = true; }
-    // Whether an element is being flattened (not a top-level sequence's).
-    bool Nested() const { return m_depth > 0; }
+    uint64_t NextNumber(Array& array) { return ++array.count; }
     // The lead of `array`: the text of the cells of its row before its
     // elements' numbers, from the outer array's numbers on (from the first
     // cell when there is none), each after a comma but the line's first.
@@ -104,6 +99,15 @@ private:
         uint32_t value;
     };
 
+    Array BeginArray(int path, Row& row)
+    {
+        Array array;
+        array.path = path;
+        array.row = &row;
+        array.outer = m_open.empty() ? nullptr : m_open.back();
+        return array;
+    }
+    void EndArray(Array& array);
     void Object(const JsonDocument& doc, uint32_t node, int path, Row& row);
     void SetCell(Row& row, int column, const Cell& cell);
     void Emit(const Row& row);

@@ -25,7 +25,7 @@ RecordLines::RecordLines(Flattener& flattener, EngineCounters& counters, bool ke
 
 void RecordLines::Learn(const Flattener::Array& array, const JsonDocument& doc, uint32_t node)
 {
-    if (m_flattener.Nested() || doc.nodes[node].type != JsonType::Object)
+    if (doc.nodes[node].type != JsonType::Object)
         return;
     // Records whose layouts keep changing (keys that vary from record to
     // record) are seldom worth learning: after many layouts in a row that
@@ -223,8 +223,6 @@ void RecordLines::LearnLead(const Flattener::Array& array)
 // it has none of them.
 bool RecordLines::Match(const Flattener::Array& array, JsonReader& reader)
 {
-    if (m_flattener.Nested())
-        return false;
     for (auto it = m_layouts.begin(); it != m_layouts.end(); ++it) {
         if (it->shape.Empty() || it->path != array.path ||
             !RecordReader::Read(reader, it->shape, m_values, m_strings))
@@ -265,7 +263,6 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
         RecordWithArray(array, values, room);
     else
         RowLines(array, values, room);
-    m_flattener.ElementDone();
     m_strings.Clear();
     return true;
 }
@@ -277,7 +274,7 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
 {
     // The elements of a top-level sequence: the top-level array, JSON
     // Lines, an array that is a member of the top-level object.
-    if (!m_keyed || array.outer || array.column < 0 || m_flattener.Nested())
+    if (!m_keyed || array.outer || array.column < 0)
         return false;
     // Sequences that hold other things are tried only every so often.
     if (m_byName.Skip())
@@ -302,11 +299,10 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
         out = LineWriter::Text(out, lead);
         *out++ = ',';
     }
-    out = m_lines.CountedNumber(out, ++array.count);
+    out = m_lines.CountedNumber(out, m_flattener.NextNumber(array));
     out = KeyedCells(out, size_t(array.column));
     m_lines.End(out, cells);
     ++m_counters.directLines;
-    m_flattener.ElementDone();
     m_strings.Clear();
     return true;
 }
@@ -407,7 +403,7 @@ void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size
         out = LineWriter::Text(out, lead);
         *out++ = ',';
     }
-    out = m_lines.CountedNumber(out, ++array.count);
+    out = m_lines.CountedNumber(out, m_flattener.NextNumber(array));
     out = m_lines.Values(out, values, count);
     out = LineWriter::Commas(out, cells - (size_t(array.column) + 1 + count));
     m_lines.End(out, cells);
@@ -427,7 +423,7 @@ void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* value
     if (m_recordLead.size() < room)
         m_recordLead.resize(room);
     char* const start = m_recordLead.data();
-    char* out = m_lines.CountedNumber(start, ++array.count);
+    char* out = m_lines.CountedNumber(start, m_flattener.NextNumber(array));
     out = m_lines.Values(out, values, scalars);
     const std::string_view lead(start, size_t(out - start));
     const uint32_t elements = values[scalars].size;

@@ -108,6 +108,16 @@ MappedFile::Status MappedFile::Adopt(int fd)
     return Status::Ok;
 }
 
+void MappedFile::GiveBack(const char*& released, const char* at)
+{
+    // Each release is a system call: pages go back in large steps.
+    constexpr size_t kStep = 32 << 20;
+    if (size_t(at - released) >= kStep) {
+        Release(released, at);
+        released = at;
+    }
+}
+
 void MappedFile::Release(const char* from, const char* upTo)
 {
     if (!m_mapped || from < m_data || upTo <= from)

@@ -35,6 +35,9 @@ public:
     // Gives back the pages wholly inside [from, upTo), which the caller has
     // read. Readers of different stretches of the file may call it at once.
     void Release(const char* from, const char* upTo);
+    // Release from `released` up to `at` once that is a step of some
+    // megabytes, moving `released` on: for a reader walking front to back.
+    void GiveBack(const char*& released, const char* at);
 
     // Copies [from, from + size) of the view to `out`, reading the file:
     // that costs less than mapping the pages in. False when the file has

@@ -31,7 +31,6 @@ JsonLoader::JsonLoader(const char* data, size_t size, MappedFile* file, const En
       m_options(options),
       m_counters(counters),
       m_progress(data, size),
-      m_sequence(options, counters, file, &m_progress),
       m_parts(data, size, file, options, counters, m_progress)
 {
 }
@@ -63,7 +62,8 @@ bool JsonLoader::FindDocumentStart(JsonReader& reader)
             return true;
         if (reader.Cursor() >= reader.End())
             return false;
-        m_sequence.GiveBack(released, reader.Cursor());
+        if (m_file)
+            m_file->GiveBack(released, reader.Cursor());
     }
 }
 
@@ -177,9 +177,7 @@ JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
     FindDocumentStart(reader);  // the first value, where Load found it
     if (m_root)
         return LoadLinesAtRoot(reader, flattener, top);
-    Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);
-    ReadSequence(reader, JsonLines::Next, false, flattener, lines);
-    flattener.EndArray(lines);
+    ReadSequence(reader, JsonLines::Next, false, flattener, Flattener::kRootPath, top);
     return Report(reader) ? Result::Ok : Result::Failed;
 }
 
@@ -251,12 +249,10 @@ JsonLoader::Result JsonLoader::LoadLinesAtRoot(JsonReader& reader, Flattener& fl
             ++m_rootMissed;
         }
     };
-    Flattener::Array lines = flattener.BeginArray(Flattener::kRootPath, top);
-    m_sequence.Read(reader, next, flattener, Records(), lines, true);
-    flattener.EndArray(lines);
+    const uint64_t count = ReadSequence(reader, next, false, flattener, Flattener::kRootPath, top, {}, false);
     if (!Report(reader))
         return Result::Failed;
-    return lines.count == 0 && m_rootMissed > 0 && !Stopped() ? Result::NoRoot : Result::Ok;
+    return count == 0 && m_rootMissed > 0 && !Stopped() ? Result::NoRoot : Result::Ok;
 }
 
 // Reads the array at the reader's cursor one element at a time. False when
@@ -265,22 +261,20 @@ JsonLoader::Result JsonLoader::LoadLinesAtRoot(JsonReader& reader, Flattener& fl
 // it is one and so can be cut into parts.
 bool JsonLoader::StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row, std::string_view member)
 {
-    flattener.Extend(row);
-    Flattener::Array array = flattener.BeginArray(path, row);
     reader.OpenContainer();
-    ReadSequence(reader, [](JsonReader& r) { return r.NextInContainer(nullptr); }, true, flattener, array, member);
-    flattener.EndArray(array);
+    ReadSequence(reader, [](JsonReader& r) { return r.NextInContainer(nullptr); }, true, flattener, path, row, member);
     return !reader.HasErrors();
 }
 
-// The elements `next` walks to, in parts where they can be.
-void JsonLoader::ReadSequence(JsonReader& reader, const SequenceReader::Next& next, bool inArray,
-                              Flattener& flattener, Flattener::Array& array, std::string_view member)
+// The elements `next` walks to, in parts where they can be; their count.
+uint64_t JsonLoader::ReadSequence(JsonReader& reader, const SequenceReader::Step& next, bool inArray,
+                                  Flattener& flattener, int path, Row& row, std::string_view member, bool inParts)
 {
-    if (m_options.parts)
-        m_parts.Read(reader, next, inArray, flattener, Records(), array, m_sequence, member);
-    else
-        m_sequence.Read(reader, next, flattener, Records(), array, true);
+    if (inParts && m_options.parts)
+        return m_parts.Read(reader, next, inArray, flattener, Records(), path, row, member);
+    SequenceReader sequence(m_options, m_counters, m_file, &m_progress);
+    sequence.Start(flattener, reader, next, Records(), true);
+    return flattener.Sequence(path, row, sequence);
 }
 
 // Flattens the (already checked) value in [begin, end); `member`: its name,
@@ -441,7 +435,8 @@ void JsonLoader::CheckValue(JsonReader& reader)
     reader.OpenContainer();
     for (uint32_t count = 1; reader.NextInContainer(nullptr); ++count) {
         reader.ParseValue(nullptr);
-        m_sequence.GiveBack(released, reader.Cursor());
+        if (m_file)
+            m_file->GiveBack(released, reader.Cursor());
         if (count % 1024 == 0 && !m_progress.Tell(reader.Cursor()))
             return;
     }

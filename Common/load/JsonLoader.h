@@ -90,8 +90,8 @@ private:
 
     RecordLines* Records() { return m_options.records ? &*m_records : nullptr; }
     bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row, std::string_view member = {});
-    void ReadSequence(JsonReader& reader, const SequenceReader::Next& next, bool inArray, Flattener& flattener,
-                      Flattener::Array& array, std::string_view member = {});
+    uint64_t ReadSequence(JsonReader& reader, const SequenceReader::Step& next, bool inArray, Flattener& flattener,
+                          int path, Row& row, std::string_view member = {}, bool inParts = true);
     Result LoadAtRoot(JsonReader& reader, Flattener& flattener, Row& top);
     Result LoadLinesAtRoot(JsonReader& reader, Flattener& flattener, Row& top);
     Result LoadLargeObject(JsonReader& reader, Flattener& flattener, Row& top);
@@ -118,7 +118,6 @@ private:
     const EngineOptions& m_options;
     EngineCounters& m_counters;
     LoadProgress m_progress;
-    SequenceReader m_sequence;
     SequenceParts m_parts;
     std::optional<RecordLines> m_records;  // of the flattener of the load
     std::deque<StringArena> m_kept;        // strings that rows still point at

@@ -144,7 +144,7 @@ struct SequenceParts::Stretch {
 };
 
 // `next`, stopping at the end of the stretch.
-SequenceReader::Next SequenceParts::Until(const SequenceReader::Next& next, Stretch& stretch)
+SequenceReader::Step SequenceParts::Until(const SequenceReader::Step& next, Stretch& stretch)
 {
     return [&next, &stretch](JsonReader& r) {
         if (!next(r))
@@ -174,7 +174,7 @@ struct SequenceParts::Part {
     std::optional<RecordLines> records;
     std::optional<JsonReader> reader;
     Row top;
-    Flattener::Array array{};
+    uint64_t count = 0;  // of the elements flattened
     Stretch stretch;
     const char* begin = nullptr;  // the stretch in the input
     const char* text = nullptr;   // the same where the reader reads it
@@ -187,7 +187,7 @@ struct SequenceParts::Part {
 // What all parts of one sequence are read with.
 struct SequenceParts::Sequence {
     const std::vector<const char*>& cuts;
-    const SequenceReader::Next& next;
+    const SequenceReader::Step& next;
     bool inArray;
     bool stripTags;
     bool records;
@@ -267,32 +267,32 @@ void SequenceParts::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffe
     part.top.clear();
     const int path = sequence.member.empty() ? Flattener::kRootPath
                                              : part.flattener->MemberPath(Flattener::kRootPath, sequence.member);
-    part.array = part.flattener->BeginArray(path, part.top);
     part.stretch = Stretch{end ? part.text + (end - begin) : nullptr};
-    part.sequence.Read(*part.reader, Until(sequence.next, part.stretch), *part.flattener,
-                       sequence.records ? &*part.records : nullptr, part.array, false, &sequence.cancel);
+    part.sequence.Start(*part.flattener, *part.reader, Until(sequence.next, part.stretch),
+                        sequence.records ? &*part.records : nullptr, false, &sequence.cancel);
+    part.count = part.flattener->Sequence(path, part.top, part.sequence);
     part.overran = part.text != begin && to < part.text + (m_data + m_size - begin) && part.reader->Cursor() >= to;
     if (m_file && part.text == begin)
         m_file->Release(begin, part.reader->Cursor());
 }
 
-void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, bool inArray, Flattener& flattener,
-                         RecordLines* records, Flattener::Array& array, SequenceReader& sequence,
-                         std::string_view member)
+uint64_t SequenceParts::Read(JsonReader& reader, const SequenceReader::Step& next, bool inArray, Flattener& flattener,
+                             RecordLines* records, int path, Row& row, std::string_view member)
 {
     // The parts of a member's array start with the table's columns so far.
     // Their lines then start with those cells empty, replaced when joined:
     // unless a column so far is named as one of the elements' would be.
     const std::vector<std::string> columns = member.empty() ? std::vector<std::string>() : flattener.Columns();
     const std::string elementPath = std::string(member) + "[]";
-    const bool cut = array.path == Flattener::kRootPath ||
+    const bool cut = path == Flattener::kRootPath ||
                      (!member.empty() && std::none_of(columns.begin(), columns.end(), [&](const std::string& c) {
                           return c.compare(0, elementPath.size(), elementPath) == 0;
                       }));
     const std::vector<const char*> cuts = cut ? FindCuts(reader.Cursor(), inArray) : std::vector<const char*>();
     if (cuts.empty()) {
-        sequence.Read(reader, next, flattener, records, array, true);
-        return;
+        SequenceReader sequence(m_options, m_counters, m_file, &m_progress);
+        sequence.Start(flattener, reader, next, records, true);
+        return flattener.Sequence(path, row, sequence);
     }
     const unsigned threads = std::min<size_t>(Threads(), cuts.size() + 1);
     const size_t ahead = std::max<size_t>(3, size_t(threads) + 1);
@@ -331,45 +331,50 @@ void SequenceParts::Read(JsonReader& reader, const SequenceReader::Next& next, b
     auto read = [&](size_t i) { ReadPart(*parts[i % parts.size()], i, shared, buffer); };
     const char* begin = reader.Cursor();
     Stretch last{cuts[0]};
-    sequence.Read(reader, Until(next, last), flattener, records, array, false);
-    if (m_file)
-        m_file->Release(begin, reader.Cursor());
-    // Once a part came with its columns in another order, later parts start
-    // with the table's columns, so that theirs come in its order as far as
-    // they can.
-    bool followTable = false;
-    for (size_t i; last.reached && (i = schedule.NextToJoin(read)) != PartSchedule::kNone; schedule.Joined()) {
-        Part& part = *parts[i % parts.size()];
-        if (part.overran || part.reader->HasErrors())
-            break;
-        const Table::Appended appended = flattener.Join(*part.flattener, array, m_options.reorderParts);
-        if (appended == Table::Appended::No)
-            break;
-        array.count += part.array.count;
-        reader.SetCursor(part.InInput(part.reader->Cursor()));
-        last = part.stretch;
-        if (inArray && !last.reached && !last.passed)
-            reader.LeaveArray();  // the part came to the array's end
-        part.counters.leadLines += part.flattener->LeadLines();
-        part.counters.ownDigits += part.flattener->Lines().OwnDigits();
-        m_counters.Add(part.counters);
-        ++m_counters.partsJoined;
-        if (appended == Table::Appended::Reordered) {
-            ++m_counters.partsReordered;
-            followTable = true;
+    // Once the stretch before the first cut is read, the parts after it
+    // are joined on as long as they can be; the rest is read in order.
+    auto join = [&](Flattener::Array& array) {
+        if (m_file)
+            m_file->Release(begin, reader.Cursor());
+        // Once a part came with its columns in another order, later parts
+        // start with the table's columns, so that theirs come in its order
+        // as far as they can.
+        bool followTable = false;
+        for (size_t i; last.reached && (i = schedule.NextToJoin(read)) != PartSchedule::kNone; schedule.Joined()) {
+            Part& part = *parts[i % parts.size()];
+            if (part.overran || part.reader->HasErrors())
+                break;
+            const Table::Appended appended = flattener.Join(*part.flattener, array, part.count, m_options.reorderParts);
+            if (appended == Table::Appended::No)
+                break;
+            reader.SetCursor(part.InInput(part.reader->Cursor()));
+            last = part.stretch;
+            if (inArray && !last.reached && !last.passed)
+                reader.LeaveArray();  // the part came to the array's end
+            part.counters.leadLines += part.flattener->LeadLines();
+            part.counters.ownDigits += part.flattener->Lines().OwnDigits();
+            m_counters.Add(part.counters);
+            ++m_counters.partsJoined;
+            if (appended == Table::Appended::Reordered) {
+                ++m_counters.partsReordered;
+                followTable = true;
+            }
+            if (followTable)
+                shared.SetStartColumns(flattener.Columns());
+            if (!m_progress.Tell(reader.Cursor()))
+                break;
         }
-        if (followTable)
-            shared.SetStartColumns(flattener.Columns());
-        if (!m_progress.Tell(reader.Cursor()))
-            break;
-    }
-    stop.Now();
-    if (workerFailure)
-        std::rethrow_exception(workerFailure);
-    if ((!last.reached && !last.passed) || m_progress.Stopped())
-        return;  // the sequence ended, or the load was stopped
-    // Read on from the element at the cursor.
-    bool atElement = true;
-    sequence.Read(reader, [&](JsonReader& r) { return std::exchange(atElement, false) || next(r); }, flattener,
-                  records, array, true);
+        stop.Now();
+        if (workerFailure)
+            std::rethrow_exception(workerFailure);
+        // Read on from the element at the cursor, unless the sequence
+        // ended or the load was stopped.
+        const bool more = (last.reached || last.passed) && !m_progress.Stopped();
+        last.end = nullptr;
+        return more;
+    };
+    // Declared last, so that it stops reading before the parts go.
+    SequenceReader sequence(m_options, m_counters, m_file, &m_progress);
+    sequence.Start(flattener, reader, Until(next, last), records, false, nullptr, join);
+    return flattener.Sequence(path, row, sequence);
 }

@@ -37,13 +37,12 @@ public:
                   EngineCounters& counters, LoadProgress& progress);
 
     // Flattens the elements `next` walks to from the reader's cursor as
-    // elements of `array`, read in order by `sequence` where the sequence is
-    // not cut. `inArray`: the elements are those of an array (else values
-    // one after another). `member`: the name of the top-level object's
-    // member the array is, when it is one.
-    void Read(JsonReader& reader, const SequenceReader::Next& next, bool inArray, Flattener& flattener,
-              RecordLines* records, Flattener::Array& array, SequenceReader& sequence,
-              std::string_view member = {});
+    // elements of the array at `path` of `row`, read in order where the
+    // sequence is not cut; their count. `inArray`: the elements are those
+    // of an array (else values one after another). `member`: the name of
+    // the top-level object's member the array is, when it is one.
+    uint64_t Read(JsonReader& reader, const SequenceReader::Step& next, bool inArray, Flattener& flattener,
+                  RecordLines* records, int path, Row& row, std::string_view member = {});
 
 private:
     struct Part;
@@ -56,7 +55,7 @@ private:
                             bool inArray) const;
     static const char* CutNear(const char* p, const char* last, std::string_view start, const char* first,
                                bool inArray);
-    static SequenceReader::Next Until(const SequenceReader::Next& next, Stretch& stretch);
+    static SequenceReader::Step Until(const SequenceReader::Step& next, Stretch& stretch);
     void ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffer& buffer);
     unsigned Threads() const;
 

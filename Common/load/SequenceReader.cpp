@@ -3,14 +3,11 @@
 #include <thread>
 #include <utility>
 
-#include "JsonDocument.h"
 #include "JsonReader.h"
 #include "MappedFile.h"
 #include "RecordLines.h"
 
 namespace {
-// Pages of the input are given back in steps of this many bytes.
-constexpr size_t kReleaseStep = 32 << 20;
 // How many elements tell whether a sequence holds records.
 constexpr uint32_t kFirstElements = 2;
 }  // namespace
@@ -21,69 +18,124 @@ SequenceReader::SequenceReader(const EngineOptions& options, EngineCounters& cou
 {
 }
 
-void SequenceReader::GiveBack(const char*& released, const char* at) const
+void SequenceReader::Start(Flattener& flattener, JsonReader& reader, Step step, RecordLines* records, bool ahead,
+                           const std::atomic<bool>* cancel, AtCut atCut)
 {
-    if (m_file && size_t(at - released) >= kReleaseStep) {
-        m_file->Release(released, at);
-        released = at;
-    }
+    m_stream.reset();
+    m_flattener = &flattener;
+    m_reader = &reader;
+    m_step = std::move(step);
+    // A stop ends the sequence here, and for the thread parsing ahead.
+    if (m_progress && m_progress->Active())
+        m_step = [stop = m_progress, inner = std::move(m_step)](JsonReader& r) { return !stop->Stopped() && inner(r); };
+    m_records = records;
+    m_cancel = cancel;
+    m_atCut = std::move(atCut);
+    m_atElement = false;
+    m_ended = false;
+    m_failed = reader.HasErrors();
+    Restart(ahead);
 }
 
-void SequenceReader::Read(JsonReader& reader, Next next, Flattener& flattener, RecordLines* records,
-                          Flattener::Array& array, bool ahead, const std::atomic<bool>* cancel)
+// Reading starts, or goes on after a cut, at the reader's cursor: the
+// first elements tell again whether the rest is parsed ahead.
+void SequenceReader::Restart(bool ahead)
 {
-    ahead = ahead && m_options.parseAhead && size_t(reader.End() - reader.Cursor()) > m_options.parseAheadInput &&
-            std::thread::hardware_concurrency() > 1;
-    const char* released = reader.Cursor();
-    auto progress = [&](const char* at) {
-        GiveBack(released, at);
-        if (cancel)
-            return !cancel->load(std::memory_order_relaxed);
-        return !m_progress || m_progress->Tell(at);
-    };
-    if (m_progress && m_progress->Active())  // a stop ends the sequence here, and for the thread parsing ahead
-        next = [stop = m_progress, inner = std::move(next)](JsonReader& r) { return !stop->Stopped() && inner(r); };
-    JsonDocument doc;
-    bool failed = reader.HasErrors();  // then the rest is only checked, for its messages
-    bool byLayout = false;
-    uint32_t count = 0;
-    // The first elements tell whether the sequence holds records; if not,
-    // and it is long, the rest is parsed ahead.
-    while (!ahead || byLayout || count < kFirstElements) {
-        if (!next(reader))
-            return;
-        ++count;
-        if (failed) {
-            reader.ParseValue(nullptr);
-            continue;
-        }
+    m_ahead = ahead && m_options.parseAhead &&
+              size_t(m_reader->End() - m_reader->Cursor()) > m_options.parseAheadInput &&
+              std::thread::hardware_concurrency() > 1;
+    m_released = m_reader->Cursor();
+    m_byLayout = false;
+    m_count = 0;
+}
+
+bool SequenceReader::Progress(const char* at)
+{
+    if (m_file)
+        m_file->GiveBack(m_released, at);
+    if (m_cancel)
+        return !m_cancel->load(std::memory_order_relaxed);
+    return !m_progress || m_progress->Tell(at);
+}
+
+// Moves the reader to the next element.
+bool SequenceReader::MoveOn(Flattener::Array& array)
+{
+    if (std::exchange(m_atElement, false))
+        return true;
+    if (m_step(*m_reader))
+        return true;
+    if (!m_atCut || !std::exchange(m_atCut, AtCut())(array))
+        return false;
+    Restart(true);
+    return true;
+}
+
+bool SequenceReader::Next(Flattener::Array& array)
+{
+    if (m_stream)
+        return NextAhead(array);
+    if (m_ended || !MoveOn(array)) {
+        m_ended = true;
+        return false;
+    }
+    ++m_count;
+    if (m_failed) {
+        m_reader->ParseValue(nullptr);
+    } else {
         // The next page ahead, so the walk through the input seldom waits
         // for memory.
-        __builtin_prefetch(reader.Cursor() + 4096);
-        if (records && records->Read(array, reader)) {
-            byLayout = true;
-        } else {
-            doc.Clear();
-            reader.ParseValue(&doc);
-            if (reader.HasErrors()) {
-                failed = true;
-                continue;
-            }
-            flattener.Element(array, doc, 0);
-            if (records)
-                records->Learn(array, doc, 0);
+        __builtin_prefetch(m_reader->Cursor() + 4096);
+        if (m_records && m_records->Read(array, *m_reader))
+            m_byLayout = true;
+        else
+            ReadHere(array);
+        if (m_count % 1024 == 0 && !Progress(m_reader->Cursor())) {
+            m_ended = true;
+            return true;
         }
-        if (count % 1024 == 0 && !progress(reader.Cursor()))
-            return;
     }
-    ElementStream stream(reader, std::move(next));
-    while (ElementStream::Batch* batch = stream.Take()) {
-        for (uint32_t root : batch->roots)
-            flattener.Element(array, batch->doc, root);
-        m_counters.parsedAhead += batch->roots.size();
-        const bool goOn = progress(batch->end);
-        stream.Give(batch);
-        if (!goOn)
-            return;
+    // The first elements were no records: the rest of a long sequence is
+    // parsed ahead.
+    if (m_ahead && !m_byLayout && m_count == kFirstElements)
+        m_stream.emplace(*m_reader, m_step);
+    return true;
+}
+
+// The element at the cursor, by the full reader.
+void SequenceReader::ReadHere(Flattener::Array& array)
+{
+    m_doc.Clear();
+    m_reader->ParseValue(&m_doc);
+    if (m_reader->HasErrors()) {
+        m_failed = true;
+        return;
     }
+    m_flattener->Element(array, m_doc, 0);
+    if (m_records)
+        m_records->Learn(array, m_doc, 0);
+}
+
+bool SequenceReader::NextAhead(Flattener::Array& array)
+{
+    while (!m_batch || m_inBatch == m_batch->roots.size()) {
+        if (m_batch) {
+            m_counters.parsedAhead += m_batch->roots.size();
+            const bool goOn = Progress(m_batch->end);
+            m_stream->Give(std::exchange(m_batch, nullptr));
+            if (!goOn)
+                break;
+        }
+        m_batch = m_stream->Take();
+        m_inBatch = 0;
+        if (!m_batch)
+            break;
+    }
+    if (!m_batch) {
+        m_stream.reset();  // the reader is ours again
+        m_ended = true;
+        return false;
+    }
+    m_flattener->Element(array, m_batch->doc, m_batch->roots[m_inBatch++]);
+    return true;
 }
