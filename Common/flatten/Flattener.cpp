@@ -7,8 +7,8 @@
 #include "ElementSource.h"
 #include "Table.h"
 
-Flattener::Flattener(Table& table, bool stripTags, bool leads, bool ownDigits)
-    : m_table(table), m_lines(table.Rows(), stripTags, ownDigits), m_leads(leads)
+Flattener::Flattener(FlatTable& flat, bool leads)
+    : m_table(flat.table), m_lines(flat.lines), m_paths(flat.paths), m_leads(leads)
 {
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FlatTable.h"
 #include "JsonDocument.h"
 #include "LineWriter.h"
 #include "MemberOrder.h"
@@ -27,10 +28,10 @@ class ElementSource;
 
 class Flattener {
 public:
-    // `leads`: an array's element lines are written after the leads of the
-    // arrays they are within (see Lead), not from all of their cells.
-    // `ownDigits`: see LineWriter.
-    Flattener(Table& table, bool stripTags, bool leads = true, bool ownDigits = true);
+    // Writes into `flat`. `leads`: an array's element lines are written
+    // after the leads of the arrays they are within (see Lead), not from all
+    // of their cells.
+    explicit Flattener(FlatTable& flat, bool leads = true);
 
     bool StripTags() const { return m_lines.StripTags(); }
 
@@ -70,8 +71,10 @@ public:
 
     // The order of an object's members, and what a name given twice does.
     MemberOrder Order() { return MemberOrder(m_paths); }
-    // The path of member `name` of the object at `parent`.
+    // The path of member `name` of the object at `parent`, and the name of
+    // a member's path.
     int MemberPath(int parent, std::string_view name) { return m_paths.Member(parent, name); }
+    std::string_view MemberName(int path) { return m_paths[path].name; }
     // Pads `row` with empty cells up to the number of columns.
     void Extend(Row& row);
     const std::vector<std::string>& Columns() const;
@@ -87,11 +90,10 @@ public:
     // An element's line starts with the leads from the outermost array in;
     // made once for the array.
     const std::string& Lead(Array& array);
-    PathTree& Paths() { return m_paths; }
-    // How many lines were written after their array's leads.
+    // How many lines were written after their array's leads, and how many
+    // numbers from their own digits.
     uint64_t LeadLines() const { return m_leadLines; }
-    LineWriter& Lines() { return m_lines; }
-    Table& GetTable() { return m_table; }
+    uint64_t OwnDigits() const { return m_lines.OwnDigits(); }
 
 private:
     struct Member {
@@ -115,8 +117,8 @@ private:
     bool MakeLeads(Array& array);
 
     Table& m_table;
-    LineWriter m_lines;
-    PathTree m_paths;
+    LineWriter& m_lines;
+    PathTree& m_paths;
     bool m_leads;
     bool m_rowWritten = true;
     std::vector<Array*> m_open;              // arrays whose element is being flattened, innermost last

@@ -17,8 +17,8 @@ constexpr int kMaxShapeDepth = 8;
 constexpr size_t kLayouts = 4;
 }  // namespace
 
-RecordLines::RecordLines(Flattener& flattener, EngineCounters& counters, bool keyed)
-    : m_flattener(flattener), m_table(flattener.GetTable()), m_paths(flattener.Paths()), m_lines(flattener.Lines()),
+RecordLines::RecordLines(Flattener& flattener, FlatTable& flat, EngineCounters& counters, bool keyed)
+    : m_flattener(flattener), m_table(flat.table), m_paths(flat.paths), m_lines(flat.lines),
       m_layouts(kLayouts), m_layout(&m_layouts.front()), m_keyed(keyed), m_counters(counters)
 {
 }

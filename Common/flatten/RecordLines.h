@@ -36,11 +36,11 @@ class JsonReader;
 
 class RecordLines {
 public:
-    // Writes the lines of the elements of `flattener`'s sequences into its
-    // table, with its path tree and line writer, all taken here once.
-    // Counts what it does in `counters` (records, directLines,
-    // keyedRecords, ...). `keyed`: flat records are read by name as well.
-    RecordLines(Flattener& flattener, EngineCounters& counters, bool keyed);
+    // Writes the lines of the elements of `flattener`'s sequences into
+    // `flat`, the table it fills. Counts what it does in `counters`
+    // (records, directLines, keyedRecords, ...). `keyed`: flat records are
+    // read by name as well.
+    RecordLines(Flattener& flattener, FlatTable& flat, EngineCounters& counters, bool keyed);
 
     // Takes the element of `array` just flattened at `node` as the layout
     // of the next ones, when it is a record.

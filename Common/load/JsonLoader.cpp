@@ -122,9 +122,9 @@ JsonLoader::Result JsonLoader::Fail(JsonReader& reader)
     return Result::Failed;
 }
 
-JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFirst)
+JsonLoader::Result JsonLoader::Load(Flattener& flattener, RecordLines* records, Row& top, bool checkFirst)
 {
-    m_records.emplace(flattener, m_counters, m_options.keyed);
+    m_records = records;
     JsonReader reader(m_data, m_data + m_size);
     if (!FindDocumentStart(reader)) {
         wxLogError("Cannot find a start object/array character");
@@ -170,9 +170,9 @@ JsonLoader::Result JsonLoader::Load(Flattener& flattener, Row& top, bool checkFi
     return Result::Ok;
 }
 
-JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, Row& top)
+JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, RecordLines* records, Row& top)
 {
-    m_records.emplace(flattener, m_counters, m_options.keyed);
+    m_records = records;
     JsonReader reader(m_data, m_data + m_size);
     FindDocumentStart(reader);  // the first value, where Load found it
     if (m_root)
@@ -271,9 +271,9 @@ uint64_t JsonLoader::ReadSequence(JsonReader& reader, const SequenceReader::Step
                                   Flattener& flattener, int path, Row& row, std::string_view member, bool inParts)
 {
     if (inParts && m_options.parts)
-        return m_parts.Read(reader, next, inArray, flattener, Records(), path, row, member);
+        return m_parts.Read(reader, next, inArray, flattener, m_records, path, row, member);
     SequenceReader sequence(m_options, m_counters, m_file, &m_progress);
-    sequence.Start(flattener, reader, next, Records(), true);
+    sequence.Start(flattener, reader, next, m_records, true);
     return flattener.Sequence(path, row, sequence);
 }
 
@@ -470,6 +470,6 @@ void JsonLoader::VisitMembers(const std::vector<Member>& members, Flattener& fla
         [&](const Member& m) {
             if (!Stopped())
                 Visit(m.begin, m.end, flattener, m.path, row,
-                      topLevel ? std::string_view(flattener.Paths()[m.path].name) : std::string_view());
+                      topLevel ? flattener.MemberName(m.path) : std::string_view());
         });
 }

@@ -27,7 +27,6 @@
 
 #include <cstddef>
 #include <deque>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -39,12 +38,12 @@
 #include "JsonDocument.h"
 #include "JsonPointer.h"
 #include "LoadProgress.h"
-#include "RecordLines.h"
 #include "SequenceParts.h"
 #include "SequenceReader.h"
 
 class JsonReader;
 class MappedFile;
+class RecordLines;
 
 class JsonLoader {
 public:
@@ -59,8 +58,10 @@ public:
     // top-level values: clear the table and call LoadLines. Again means the
     // one pass through a large object did not hold (nothing was reported):
     // clear the table and call Load again with `checkFirst`.
-    Result Load(Flattener& flattener, Row& top, bool checkFirst = false);
-    Result LoadLines(Flattener& flattener, Row& top);
+    // `records`: the elements of sequences that are records are read by
+    // their layout or names (null: all by the full reader).
+    Result Load(Flattener& flattener, RecordLines* records, Row& top, bool checkFirst = false);
+    Result LoadLines(Flattener& flattener, RecordLines* records, Row& top);
 
     // Told, on the loading thread, how many bytes of the input were read
     // (and the input's size) every so often. Its answer false stops the
@@ -88,7 +89,6 @@ private:
         const char* end;
     };
 
-    RecordLines* Records() { return m_options.records ? &*m_records : nullptr; }
     bool StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row, std::string_view member = {});
     uint64_t ReadSequence(JsonReader& reader, const SequenceReader::Step& next, bool inArray, Flattener& flattener,
                           int path, Row& row, std::string_view member = {}, bool inParts = true);
@@ -119,7 +119,7 @@ private:
     EngineCounters& m_counters;
     LoadProgress m_progress;
     SequenceParts m_parts;
-    std::optional<RecordLines> m_records;  // of the flattener of the load
+    RecordLines* m_records = nullptr;  // of the flattener of the load
     std::deque<StringArena> m_kept;        // strings that rows still point at
     size_t m_passedOverLine = 0;
     const JsonPointer* m_root = nullptr;

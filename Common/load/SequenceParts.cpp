@@ -170,6 +170,7 @@ struct SequenceParts::Part {
     Table table;
     EngineCounters counters;
     SequenceReader sequence;
+    std::optional<FlatTable> flat;
     std::optional<Flattener> flattener;
     std::optional<RecordLines> records;
     std::optional<JsonReader> reader;
@@ -258,8 +259,11 @@ void SequenceParts::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffe
     if (const auto columns = sequence.StartColumns())
         for (const std::string& column : *columns)
             part.table.ColumnOf(column);
-    part.flattener.emplace(part.table, sequence.stripTags, m_options.leads, m_options.ownDigits);
-    part.records.emplace(*part.flattener, part.counters, m_options.keyed);
+    part.records.reset();  // it and the flattener write into the table before
+    part.flattener.reset();
+    part.flat.emplace(part.table, sequence.stripTags, m_options.ownDigits);
+    part.flattener.emplace(*part.flat, m_options.leads);
+    part.records.emplace(*part.flattener, *part.flat, part.counters, m_options.keyed);
     part.reader.emplace(from, to);
     part.reader->SetCursor(part.text);
     if (sequence.inArray)
@@ -352,7 +356,7 @@ uint64_t SequenceParts::Read(JsonReader& reader, const SequenceReader::Step& nex
             if (inArray && !last.reached && !last.passed)
                 reader.LeaveArray();  // the part came to the array's end
             part.counters.leadLines += part.flattener->LeadLines();
-            part.counters.ownDigits += part.flattener->Lines().OwnDigits();
+            part.counters.ownDigits += part.flattener->OwnDigits();
             m_counters.Add(part.counters);
             ++m_counters.partsJoined;
             if (appended == Table::Appended::Reordered) {

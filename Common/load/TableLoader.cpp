@@ -2,15 +2,18 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include <wx/filefn.h>
 #include <wx/log.h>
 
 #include "FileIO.h"
+#include "FlatTable.h"
 #include "Flattener.h"
 #include "JsonLoader.h"
 #include "MappedFile.h"
 #include "NativePath.h"
+#include "RecordLines.h"
 #include "Table.h"
 #include "kwxFileCommon.h"
 #include "wxJSONValue.h"
@@ -145,12 +148,17 @@ bool TableLoader::LoadBuffer(const char* data, size_t size, bool stripTags, Mapp
     bool checkFirst = false;
     for (;;) {
         Row top;
-        Flattener flattener(m_table, stripTags, m_options.leads, m_options.ownDigits);
+        FlatTable flat(m_table, stripTags, m_options.ownDigits);
+        Flattener flattener(flat, m_options.leads);
+        std::optional<RecordLines> records;
+        if (m_options.records)
+            records.emplace(flattener, flat, m_counters, m_options.keyed);
         JsonLoader loader(data, size, file, m_options, m_counters);
         loader.SetProgress(&m_progress);
         loader.SetRoot(&m_root);
+        RecordLines* byLayout = records ? &*records : nullptr;
         const JsonLoader::Result result =
-            lines ? loader.LoadLines(flattener, top) : loader.Load(flattener, top, checkFirst);
+            lines ? loader.LoadLines(flattener, byLayout, top) : loader.Load(flattener, byLayout, top, checkFirst);
         if (result == JsonLoader::Result::Ok) {
             Loaded(loader, flattener, top);
             return true;
@@ -187,7 +195,7 @@ void TableLoader::Loaded(const JsonLoader& loader, Flattener& flattener, Row& to
         wxLogWarning("Warning - Text after the last JSON value passed over, from line %zu:\n%s",
                      loader.PassedOverLine(), m_name);
     m_counters.leadLines += flattener.LeadLines();
-    m_counters.ownDigits += flattener.Lines().OwnDigits();
+    m_counters.ownDigits += flattener.OwnDigits();
     Finish(flattener, top);
 }
 
@@ -208,7 +216,8 @@ bool TableLoader::LoadValue(const wxJSONValue& root, bool stripTags)
         return false;
     }
     Row top;
-    Flattener flattener(m_table, stripTags);
+    FlatTable flat(m_table, stripTags);
+    Flattener flattener(flat);
     flattener.LoadJSONRecursive(*root.Document(), root.NodeIndex(), Flattener::kRootPath, top);
     Finish(flattener, top);
     return true;
