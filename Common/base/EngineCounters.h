@@ -16,6 +16,7 @@ struct EngineCounters {
     uint64_t largeObjects = 0;    // large objects walked member by member after a check of the whole
     uint64_t largeArrays = 0;     // large arrays within them read element by element
     uint64_t leadLines = 0;       // lines that start with their array's leads
+    uint64_t valueLines = 0;      // of those, an array's plain values written straight from them
     uint64_t partsJoined = 0;     // parts read on their own and joined
     uint64_t partsReordered = 0;  // parts joined with their cells put in the table's order
     uint64_t parsedAhead = 0;     // elements parsed ahead on a second thread
@@ -37,6 +38,7 @@ struct EngineCounters {
         largeObjects += other.largeObjects;
         largeArrays += other.largeArrays;
         leadLines += other.leadLines;
+        valueLines += other.valueLines;
         partsJoined += other.partsJoined;
         partsReordered += other.partsReordered;
         parsedAhead += other.parsedAhead;

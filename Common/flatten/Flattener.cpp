@@ -74,18 +74,66 @@ bool Flattener::MakeLeads(Array& array)
     return true;
 }
 
+// The leads of the lines of `array`'s elements, outermost first.
+void Flattener::LineLeads(const Array& array)
+{
+    m_lineLeads.clear();
+    for (const Array* a = &array; a; a = a->outer)
+        m_lineLeads.push_back(a->lead);
+    std::reverse(m_lineLeads.begin(), m_lineLeads.end());
+}
+
 void Flattener::EmitElement(Array& array, const Row& row)
 {
     if (!m_leads || !MakeLeads(array)) {
         Emit(row);
         return;
     }
-    m_lineLeads.clear();
-    for (const Array* a = &array; a; a = a->outer)
-        m_lineLeads.push_back(a->lead);
-    std::reverse(m_lineLeads.begin(), m_lineLeads.end());
+    LineLeads(array);
     m_lines.RowLine(row, size_t(array.column), m_lineLeads, m_table.Columns());
     ++m_leadLines;
+}
+
+// The elements [from, end) of an array of plain values whose first element
+// made the columns (a table written as lines of arrays): each line is the
+// leads, the element's number and its value, written straight from the
+// values as EmitElement would write their rows. False, with nothing
+// written, when the elements are not all plain values or their lines
+// would hold other cells.
+bool Flattener::PlainValues(Array& array, const JsonDocument& doc, uint32_t from, uint32_t end)
+{
+    // An array's elements are one node each only when all are plain.
+    for (uint32_t i = from; i < end; ++i)
+        if (doc.nodes[i].IsContainer() || doc.nodes[i].type == JsonType::Invalid)
+            return false;
+    if (from == end || !m_leads || array.column < 0 || !MakeLeads(array))
+        return false;
+    const size_t number = size_t(array.column);
+    if (m_paths[m_paths.Elements(array.path)].column != array.column + 1)
+        return false;
+    const Row& row = *array.row;
+    for (size_t c = number; c < row.size(); ++c)
+        if (row[c].kind != Cell::Empty)
+            return false;
+    LineLeads(array);
+    size_t leads = 0;
+    for (const std::string_view lead : m_lineLeads)
+        leads += lead.size();
+    const size_t cells = m_table.Columns();
+    for (uint32_t i = from; i < end; ++i) {
+        char* out = m_lines.Begin(leads + LineWriter::LineRoom(doc.nodes[i].size, 1, cells));
+        for (const std::string_view lead : m_lineLeads)
+            out = LineWriter::Text(out, lead);
+        if (number)
+            *out++ = ',';
+        out = LineWriter::Number(out, ++array.count);
+        out = m_lines.Values(out, &doc.nodes[i], 1);
+        out = LineWriter::Commas(out, cells - number - 2);
+        m_lines.End(out, cells);
+    }
+    m_leadLines += end - from;
+    m_valueLines += end - from;
+    return true;
 }
 
 void Flattener::Extend(Row& row)
@@ -117,8 +165,12 @@ void Flattener::LoadJSONRecursive(const JsonDocument& doc, uint32_t node, int pa
     case JsonType::Array: {
         Extend(row);
         Array array = BeginArray(path, row);
-        for (uint32_t child = node + 1; child < n.end; child = doc.Next(child))
+        for (uint32_t child = node + 1; child < n.end; child = doc.Next(child)) {
             Element(array, doc, child);
+            // The first element made the columns the others' lines need.
+            if (child == node + 1 && PlainValues(array, doc, doc.Next(child), n.end))
+                break;
+        }
         EndArray(array);
         return;
     }

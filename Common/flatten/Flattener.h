@@ -90,9 +90,11 @@ public:
     // An element's line starts with the leads from the outermost array in;
     // made once for the array.
     const std::string& Lead(Array& array);
-    // How many lines were written after their array's leads, and how many
-    // numbers from their own digits.
+    // How many lines were written after their array's leads (of which how
+    // many straight from plain values), and how many numbers from their own
+    // digits.
     uint64_t LeadLines() const { return m_leadLines; }
+    uint64_t ValueLines() const { return m_valueLines; }
     uint64_t OwnDigits() const { return m_lines.OwnDigits(); }
 
 private:
@@ -115,6 +117,8 @@ private:
     void Emit(const Row& row);
     void EmitElement(Array& array, const Row& row);
     bool MakeLeads(Array& array);
+    void LineLeads(const Array& array);
+    bool PlainValues(Array& array, const JsonDocument& doc, uint32_t from, uint32_t end);
 
     Table& m_table;
     LineWriter& m_lines;
@@ -124,6 +128,7 @@ private:
     std::vector<Array*> m_open;              // arrays whose element is being flattened, innermost last
     std::vector<std::string_view> m_lineLeads;  // the leads of a line, outermost first
     uint64_t m_leadLines = 0;
+    uint64_t m_valueLines = 0;
     std::vector<Member> m_members;
     std::deque<Row> m_rowPool;  // one element row per array nesting level
     size_t m_depth = 0;

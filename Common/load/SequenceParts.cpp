@@ -60,9 +60,9 @@ unsigned SequenceParts::Threads() const
 }
 
 // The place at or after `p`, before `last`, that looks like the start of an
-// element: `start`, the text the first element (at `first`) starts with, up
-// to its first member name, after a comma (in an array) or at the start of
-// a line (JSON Lines). Null when there is none.
+// element: `start`, the text the first element (at `first`) starts with (up
+// to its first member name, or its bracket), after a comma (in an array) or
+// at the start of a line (JSON Lines). Null when there is none.
 const char* SequenceParts::CutNear(const char* p, const char* last, std::string_view start, const char* first,
                                    bool inArray)
 {
@@ -83,7 +83,7 @@ const char* SequenceParts::CutNear(const char* p, const char* last, std::string_
 
 // Places that cut the sequence at the cursor into parts of about
 // partInput bytes (see CutNear). Empty when the sequence is short, not one
-// of objects, or no place fits.
+// of objects (or JSON Lines of arrays), or no place fits.
 std::vector<const char*> SequenceParts::FindCuts(const char* from, bool inArray) const
 {
     std::vector<const char*> cuts;
@@ -92,12 +92,19 @@ std::vector<const char*> SequenceParts::FindCuts(const char* from, bool inArray)
         return cuts;
     while (from < end && ByteScan::IsBlank(*from))
         ++from;
-    if (from == end || *from != '{')
-        return cuts;  // only sequences of objects are cut
-    const char* colon = static_cast<const char*>(std::memchr(from, ':', std::min<size_t>(64, size_t(end - from))));
-    if (!colon)
+    // Sequences of objects are cut before their first member name; JSON
+    // Lines of arrays (tables written a row a line) at a line's bracket.
+    std::string_view start;
+    if (from < end && *from == '[' && !inArray) {
+        start = std::string_view(from, 1);
+    } else if (from < end && *from == '{') {
+        const char* colon = static_cast<const char*>(std::memchr(from, ':', std::min<size_t>(64, size_t(end - from))));
+        if (!colon)
+            return cuts;
+        start = std::string_view(from, size_t(colon - from + 1));
+    } else {
         return cuts;
-    const std::string_view start(from, size_t(colon - from + 1));
+    }
     const size_t length = size_t(end - from);
     const size_t parts = std::max<size_t>(2, length / std::max<size_t>(m_options.partInput, 1));
     const size_t step = length / parts;
@@ -356,6 +363,7 @@ uint64_t SequenceParts::Read(JsonReader& reader, const SequenceReader::Step& nex
             if (inArray && !last.reached && !last.passed)
                 reader.LeaveArray();  // the part came to the array's end
             part.counters.leadLines += part.flattener->LeadLines();
+            part.counters.valueLines += part.flattener->ValueLines();
             part.counters.ownDigits += part.flattener->OwnDigits();
             m_counters.Add(part.counters);
             ++m_counters.partsJoined;

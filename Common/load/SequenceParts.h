@@ -5,7 +5,8 @@
 //
 // The cuts are places that look like the start of an element: the text the
 // first element starts with, up to its first member name, after a comma (or
-// at the start of a line). Whether a place really starts an element is only
+// at the start of a line); in JSON Lines of arrays, a bracket that starts a
+// line. Whether a place really starts an element is only
 // known when the elements before it are read, so a part is joined only when
 // the stretch before ended exactly where it starts, it has no errors, its
 // reader did not run past the text read for it, and its table's columns

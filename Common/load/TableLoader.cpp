@@ -195,6 +195,7 @@ void TableLoader::Loaded(const JsonLoader& loader, Flattener& flattener, Row& to
         wxLogWarning("Warning - Text after the last JSON value passed over, from line %zu:\n%s",
                      loader.PassedOverLine(), m_name);
     m_counters.leadLines += flattener.LeadLines();
+    m_counters.valueLines += flattener.ValueLines();
     m_counters.ownDigits += flattener.OwnDigits();
     Finish(flattener, top);
 }

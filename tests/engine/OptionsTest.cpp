@@ -159,6 +159,11 @@ std::vector<Input> Inputs()
         // element's number and values.
         {Repeat(150, kArrayInside)},
         {ArraysInside()},
+        // A table written as lines of arrays, after a line of names; arrays of
+        // plain values whose lines would hold another cell of their row.
+        {R"(["id","name","ok"])" "\n" + Repeat(100, R"([1,"a \"q\" <b>c</b>",true,null,-0.5e3])", "", "\n", "\n"),
+         true},
+        {R"([{"tags":["a","b"]},{"z":1,"tags":["c","d"]},{"tags":[]},{"tags":["e"]}])"},
     };
 }
 
@@ -578,6 +583,8 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
         {"parts of a large object's array checked first", R"({"data":)" + Repeat(300, kRecord) + R"(,"count":7})",
          &EngineCounters::partsJoined, kNoOnePass},
         {"leads of nested arrays", Repeat(50, kMixed), &EngineCounters::leadLines},
+        {"lines of arrays of plain values", R"(["id","name"])" "\n" R"([1,"a"])" "\n" R"([2,null])",
+         &EngineCounters::valueLines},
         {"numbers from their own digits", Repeat(100, kReading), &EngineCounters::ownDigits},
         {"numbers of records read in full", "[" + kReading + "]", &EngineCounters::ownDigits},
         {"rows straight into the planned output", Repeat(200, kRecord), &EngineCounters::plannedSaves, kNone,
