@@ -65,6 +65,7 @@ bool SequenceReader::MoveOn(Flattener::Array& array)
         return true;
     if (m_step(*m_reader))
         return true;
+    m_doc = JsonDocument();  // a large element's nodes go before the parts join
     if (!m_atCut || !std::exchange(m_atCut, AtCut())(array))
         return false;
     Restart(true);

@@ -179,7 +179,7 @@ bool TableLoader::LoadBuffer(const char* data, size_t size, bool stripTags, Mapp
             checkFirst = true;
         else
             return false;
-        m_table.Clear();
+        m_table.StartOver();
     }
 }
 

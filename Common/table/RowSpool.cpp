@@ -56,6 +56,13 @@ void RowSpool::SpillTo(int fd, std::function<uint64_t()> start)
     m_targetStart = std::move(start);
 }
 
+void RowSpool::StartOver()
+{
+    if (m_inTarget && m_target < 0 && ftruncate(m_fd, 0) == 0)
+        m_target = std::exchange(m_fd, -1);
+    Clear();
+}
+
 void RowSpool::Clear()
 {
     if (m_fd >= 0)

@@ -60,6 +60,9 @@ public:
     // The fewest cells a line has.
     uint32_t NarrowestRun() const;
     void Clear();
+    // Clear, but lines that went into the file SpillTo gave go there again,
+    // from its start: the load that wrote them starts over.
+    void StartOver();
 
     // When lines first leave memory, they go to the open file `fd` from the
     // offset `start` then gives, instead of to a temporary file of their

@@ -14,6 +14,12 @@ void Table::Clear()
     m_rows.Clear();
 }
 
+void Table::StartOver()
+{
+    m_rows.StartOver();
+    Clear();
+}
+
 int Table::ColumnOf(std::string_view name)
 {
     auto it = m_headerIndex.find(std::string(name));

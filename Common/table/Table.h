@@ -19,6 +19,8 @@ public:
     explicit Table(size_t rowMemory);
 
     void Clear();
+    // Clear, for a load that starts over: its lines go where they went.
+    void StartOver();
 
     // The column of that name, created at the end if there is none.
     int ColumnOf(std::string_view name);

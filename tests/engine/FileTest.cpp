@@ -229,7 +229,8 @@ TEST_F(FileTest, PlannedOutputSavesTheSameBytes)
         {"fixed columns", Records(5000), false, true},
         {"simple headers", Records(5000), true, true},
         {"a column after the rows left memory", Records(5000, 4000), true, false},
-        {"more after the array", Records(5000) + "\n[{\"n\":1}]", false, false},
+        // The load starts over, reading JSON Lines, into the same planned file.
+        {"more after the array", Records(5000) + "\n[{\"n\":1}]", false, true},
         {"a large object read in one pass", "{\"count\":7,\"data\":" + Records(12000) + "}", false, true},
         {"a large object with a value after its array", "{\"data\":" + Records(12000) + ",\"count\":7}", false,
          true},

@@ -589,6 +589,9 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
         {"numbers of records read in full", "[" + kReading + "]", &EngineCounters::ownDigits},
         {"rows straight into the planned output", Repeat(200, kRecord), &EngineCounters::plannedSaves, kNone,
          Into::File},
+        {"rows straight into the planned output after the load started over",
+         R"({"m":1,"data":)" + Repeat(300, kRecord) + "}\n" + R"({"m":2,"data":[]})", &EngineCounters::plannedSaves,
+         kNone, Into::File},
         {"workbook written by our own writer", Repeat(20, kOrder), &EngineCounters::fastWorkbooks, kNone,
          Into::Workbook},
     };
