@@ -35,26 +35,18 @@ Cell LineWriter::ValueCell(const JsonNode& n)
     return c;
 }
 
-size_t LineWriter::Room(const Cell& cell) const
+LineWriter::Pieces LineWriter::CellPieces(const Row& row, size_t from, size_t to)
 {
-    switch (cell.kind) {
-    case Cell::Empty:
-        return 0;
-    case Cell::Literal:
-        return cell.size;
-    case Cell::Integer:
-    case Cell::Double:
-        return NumberText::MaxLength(cell.size);
-    case Cell::ReadyString:
-        if (!m_stripTags)
-            return cell.size + 2;
-        [[fallthrough]];
-    case Cell::String:
-        return CellText::QuotedRoom(cell.size);
-    case Cell::Index:
-        return kNumberRoom;
+    Pieces pieces;
+    for (size_t i = from; i < to; ++i) {
+        if (row[i].kind == Cell::Index) {
+            ++pieces.numbers;
+        } else if (row[i].kind != Cell::Empty) {
+            pieces.input += row[i].size;
+            ++pieces.values;
+        }
     }
-    return 0;
+    return pieces;
 }
 
 char* LineWriter::WriteCell(char* out, const Cell& cell) const
@@ -83,7 +75,7 @@ char* LineWriter::WriteCell(char* out, const Cell& cell) const
         return CellText::Quote(text, out);
     }
     case Cell::Index:
-        return Number(out, cell.index);
+        return ElementNumber::Write(out, cell.index);
     }
     return out;
 }
@@ -101,32 +93,21 @@ char* LineWriter::Cells(char* out, const Row& row, size_t from, size_t to) const
 }
 
 void LineWriter::RowLine(const Row& row, size_t from, std::span<const std::string_view> leads, size_t cells,
-                         size_t room)
+                         const Pieces* known)
 {
     const size_t written = row.empty() ? 1 : row.size();
     cells = cells > written ? cells : written;
-    if (!room) {
-        room = cells + 1;  // commas and the line end
+    Pieces pieces;
+    if (known) {
+        pieces = *known;
+    } else {
+        pieces = CellPieces(row, from, row.size());
         for (const std::string_view lead : leads)
-            room += lead.size();
-        for (size_t i = from; i < row.size(); ++i)
-            if (row[i].kind != Cell::Empty)
-                room += Room(row[i]);
+            pieces.text += lead.size();
+        pieces.cells = cells;
     }
-    char* out = Begin(room);
+    Line line = Start(pieces);
     for (const std::string_view lead : leads)
-        if (!lead.empty())
-            out = static_cast<char*>(std::memcpy(out, lead.data(), lead.size())) + lead.size();
-    out = Cells(out, row, from, row.size());
-    out = Commas(out, cells - written);
-    End(out, cells);
-}
-
-void LineWriter::CellsText(const Row& row, size_t from, size_t to, std::string& text) const
-{
-    size_t room = to - from;
-    for (size_t i = from; i < to; ++i)
-        room += Room(row[i]);
-    text.resize(room);
-    text.resize(size_t(Cells(text.data(), row, from, to) - text.data()));
+        line.Text(lead);
+    line.Cells(row, from, row.size()).Commas(cells - written).End(cells);
 }
