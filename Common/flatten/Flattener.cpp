@@ -29,7 +29,7 @@ const std::string& Flattener::Lead(Array& array)
 {
     if (!array.leadMade) {
         const size_t from = array.outer ? size_t(array.outer->column) : 0;
-        array.lead.resize(m_lines.CellsText(*array.row, from, size_t(array.column), array.lead).size());
+        m_lines.CellsText(*array.row, from, size_t(array.column), array.lead);
         array.leadMade = true;
     }
     return array.lead;

@@ -35,20 +35,6 @@ Cell LineWriter::ValueCell(const JsonNode& n)
     return c;
 }
 
-LineWriter::Pieces LineWriter::CellPieces(const Row& row, size_t from, size_t to)
-{
-    Pieces pieces;
-    for (size_t i = from; i < to; ++i) {
-        if (row[i].kind == Cell::Index) {
-            ++pieces.numbers;
-        } else if (row[i].kind != Cell::Empty) {
-            pieces.input += row[i].size;
-            ++pieces.values;
-        }
-    }
-    return pieces;
-}
-
 char* LineWriter::WriteCell(char* out, const Cell& cell) const
 {
     switch (cell.kind) {
@@ -110,4 +96,16 @@ void LineWriter::RowLine(const Row& row, size_t from, std::span<const std::strin
     for (const std::string_view lead : leads)
         line.Text(lead);
     line.Cells(row, from, row.size()).Commas(cells - written).End(cells);
+}
+
+std::string_view LineWriter::CellsText(const Row& row, size_t from, size_t to)
+{
+    Pieces pieces = CellPieces(row, from, to);
+    pieces.cells = to - from;
+    return StartText(pieces).Cells(row, from, to).Done();
+}
+
+void LineWriter::CellsText(const Row& row, size_t from, size_t to, std::string& text)
+{
+    text = CellsText(row, from, to);
 }

@@ -59,7 +59,19 @@ public:
     static constexpr size_t kNumberRoom = 20;
     // The pieces of cells [from, to) of `row`: each non-empty cell a value
     // read from its text, or an element number.
-    static Pieces CellPieces(const Row& row, size_t from, size_t to);
+    [[gnu::always_inline]] static Pieces CellPieces(const Row& row, size_t from, size_t to)
+    {
+        Pieces pieces;
+        for (size_t i = from; i < to; ++i) {
+            if (row[i].kind == Cell::Index) {
+                ++pieces.numbers;
+            } else if (row[i].kind != Cell::Empty) {
+                pieces.input += row[i].size;
+                ++pieces.values;
+            }
+        }
+        return pieces;
+    }
 
     // A line being formed: started with room for its pieces, which are
     // then appended in order; each returns the line, to append the next.
@@ -128,14 +140,15 @@ public:
 
     // A data line of the table, with room for `pieces`.
     [[gnu::always_inline]] Line Start(const Pieces& pieces) { return Line(*this, m_spool.Reserve(Room(pieces))); }
-    // The text of cells that lead lines, in `text`, which grows to the
-    // largest room asked and stays (no filling each time).
-    Line StartText(std::string& text, const Pieces& pieces)
+    // The text of cells that lead lines (Line::Done), valid until the
+    // next StartText.
+    Line StartText(const Pieces& pieces)
     {
+        // It grows to the largest room asked and stays: no filling each time.
         const size_t room = Room(pieces);
-        if (text.size() < room)
-            text.resize(room);
-        return Line(*this, text.data());
+        if (m_text.size() < room)
+            m_text.resize(room);
+        return Line(*this, m_text.data());
     }
 
     // A line of `row`'s cells from `from` on, after `leads`, the text of
@@ -149,13 +162,10 @@ public:
         RowLine(row, from, {&lead, 1}, cells, known);
     }
     // The text of cells [from, to) of `row`, as a line has them: each after
-    // a comma but the line's first; in `text`, which may be longer.
-    std::string_view CellsText(const Row& row, size_t from, size_t to, std::string& text)
-    {
-        Pieces pieces = CellPieces(row, from, to);
-        pieces.cells = to - from;
-        return StartText(text, pieces).Cells(row, from, to).Done();
-    }
+    // a comma but the line's first (StartText's).
+    std::string_view CellsText(const Row& row, size_t from, size_t to);
+    // The same, kept in `text` (an array's lead, which lasts).
+    void CellsText(const Row& row, size_t from, size_t to, std::string& text);
 
     // The cell of a value.
     static Cell ValueCell(const JsonNode& value);
@@ -200,4 +210,5 @@ private:
     // A count only: the lines written do not depend on it.
     mutable uint64_t m_ownDigitsWritten = 0;
     ElementNumber m_numbers;
+    std::string m_text;  // see StartText
 };

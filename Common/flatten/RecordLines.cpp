@@ -396,7 +396,7 @@ inline LineWriter::Line& RecordLines::KeyedCells(LineWriter::Line& line, size_t 
 
 // The line of a flat record: the number (after the array's lead), then the
 // values, as the Flattener would write the record's row.
-void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, LineWriter::Pieces record)
+inline void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, LineWriter::Pieces record)
 {
     const size_t cells = m_table.Columns();
     const size_t count = m_layout->shape.cells.size();
@@ -423,7 +423,7 @@ void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* value
     const size_t scalars = m_layout->shape.cells.size() - 1;
     const RecordShape::Member& m = m_layout->shape.members[size_t(~m_layout->shape.cells.back())];
     const std::string_view lead =
-        m_lines.StartText(m_recordLead, record).CountedNumber(++array.count).Values(values, scalars).Done();
+        m_lines.StartText(record).CountedNumber(++array.count).Values(values, scalars).Done();
     record.text = lead.size();
     const uint32_t elements = values[scalars].size;
     const JsonNode* element = values + scalars + 1;
@@ -441,7 +441,7 @@ void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* value
 // The line of element `index` of a record's one array whose values fill
 // the columns right after its number, which follows the array's `lead`;
 // `record` counts the lead.
-void RecordLines::ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count,
+inline void RecordLines::ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count,
                               const LineWriter::Pieces& record)
 {
     const size_t cells = m_table.Columns();
@@ -490,7 +490,7 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, cons
         at = m_arrays[next++];
         const uint32_t elements = values[at++].size;
         if (elements && !emitted) {
-            lead = m_lines.CellsText(row, 0, shared, m_recordLead);
+            lead = m_lines.CellsText(row, 0, shared);
             if (record) {
                 led = *record;
                 led.text = lead.size();

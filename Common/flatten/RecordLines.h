@@ -86,11 +86,12 @@ private:
     void LearnLayout(const Flattener::Array& array);
     void LearnLead(const Flattener::Array& array);
     // The composers of a record's lines: each says which pieces they have;
-    // `record` is the pieces the record's text bounds its lines by.
-    void FlatLine(Flattener::Array& array, const JsonNode* values, LineWriter::Pieces record);
+    // `record` is the pieces the record's text bounds its lines by. The
+    // hot ones inlined: the line stays in registers, its bound computed once.
+    [[gnu::always_inline]] void FlatLine(Flattener::Array& array, const JsonNode* values, LineWriter::Pieces record);
     void RecordWithArray(Flattener::Array& array, const JsonNode* values, LineWriter::Pieces record);
-    void ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count,
-                     const LineWriter::Pieces& record);
+    [[gnu::always_inline]] void ElementLine(uint64_t index, std::string_view lead, const JsonNode* values,
+                                            size_t count, const LineWriter::Pieces& record);
     void RowLines(Flattener::Array& array, const JsonNode* values, const LineWriter::Pieces* record);
 
     Flattener& m_flattener;
@@ -127,9 +128,6 @@ private:
     std::vector<JsonNode> m_values;
     std::vector<size_t> m_arrays;  // where each array's values start
     Row m_copy;                    // the row of an array's elements
-    // The lead of the lines of a record's array: the text of the record's
-    // row before the array's numbers (longer than that: it keeps its room).
-    std::string m_recordLead;
     StringArena m_strings;  // decoded strings of the record at hand
     EngineCounters& m_counters;
 };
