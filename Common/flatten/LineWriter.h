@@ -120,13 +120,13 @@ public:
             m_out = m_writer.Cells(m_out, row, from, to);
             return *this;
         }
-        // Closes a data line with its number of cells.
+        // Closes a data line (Start) with its number of cells.
         [[gnu::always_inline]] void End(size_t cells)
         {
             *m_out++ = '\n';
             m_writer.m_spool.EndRow(m_out, uint32_t(cells));
         }
-        // Closes a piece of text (a lead): what was written.
+        // Closes a text (StartText): what was written.
         std::string_view Done() const { return {m_begin, size_t(m_out - m_begin)}; }
 
         // Made by Start and StartText, at a place with room for the line.
