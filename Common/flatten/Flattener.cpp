@@ -116,20 +116,17 @@ bool Flattener::PlainValues(Array& array, const JsonDocument& doc, uint32_t from
         if (row[c].kind != Cell::Empty)
             return false;
     LineLeads(array);
-    size_t leads = 0;
+    LineWriter::Pieces pieces{.values = 1, .numbers = 1, .cells = m_table.Columns()};
     for (const std::string_view lead : m_lineLeads)
-        leads += lead.size();
-    const size_t cells = m_table.Columns();
+        pieces.text += lead.size();
     for (uint32_t i = from; i < end; ++i) {
-        char* out = m_lines.Begin(leads + LineWriter::LineRoom(doc.nodes[i].size, 1, cells));
+        pieces.input = doc.nodes[i].size;
+        LineWriter::Line line = m_lines.Start(pieces);
         for (const std::string_view lead : m_lineLeads)
-            out = LineWriter::Text(out, lead);
+            line.Text(lead);
         if (number)
-            *out++ = ',';
-        out = LineWriter::Number(out, ++array.count);
-        out = m_lines.Values(out, &doc.nodes[i], 1);
-        out = LineWriter::Commas(out, cells - number - 2);
-        m_lines.End(out, cells);
+            line.Comma();
+        line.Number(++array.count).Values(&doc.nodes[i], 1).Commas(pieces.cells - number - 2).End(pieces.cells);
     }
     m_leadLines += end - from;
     m_valueLines += end - from;

@@ -35,28 +35,6 @@ Cell LineWriter::ValueCell(const JsonNode& n)
     return c;
 }
 
-size_t LineWriter::Room(const Cell& cell) const
-{
-    switch (cell.kind) {
-    case Cell::Empty:
-        return 0;
-    case Cell::Literal:
-        return cell.size;
-    case Cell::Integer:
-    case Cell::Double:
-        return NumberText::MaxLength(cell.size);
-    case Cell::ReadyString:
-        if (!m_stripTags)
-            return cell.size + 2;
-        [[fallthrough]];
-    case Cell::String:
-        return CellText::QuotedRoom(cell.size);
-    case Cell::Index:
-        return kNumberRoom;
-    }
-    return 0;
-}
-
 char* LineWriter::WriteCell(char* out, const Cell& cell) const
 {
     switch (cell.kind) {
@@ -83,7 +61,7 @@ char* LineWriter::WriteCell(char* out, const Cell& cell) const
         return CellText::Quote(text, out);
     }
     case Cell::Index:
-        return Number(out, cell.index);
+        return ElementNumber::Write(out, cell.index);
     }
     return out;
 }
@@ -101,32 +79,33 @@ char* LineWriter::Cells(char* out, const Row& row, size_t from, size_t to) const
 }
 
 void LineWriter::RowLine(const Row& row, size_t from, std::span<const std::string_view> leads, size_t cells,
-                         size_t room)
+                         const Pieces* known)
 {
     const size_t written = row.empty() ? 1 : row.size();
     cells = cells > written ? cells : written;
-    if (!room) {
-        room = cells + 1;  // commas and the line end
+    Pieces pieces;
+    if (known) {
+        pieces = *known;
+    } else {
+        pieces = CellPieces(row, from, row.size());
         for (const std::string_view lead : leads)
-            room += lead.size();
-        for (size_t i = from; i < row.size(); ++i)
-            if (row[i].kind != Cell::Empty)
-                room += Room(row[i]);
+            pieces.text += lead.size();
+        pieces.cells = cells;
     }
-    char* out = Begin(room);
+    Line line = Start(pieces);
     for (const std::string_view lead : leads)
-        if (!lead.empty())
-            out = static_cast<char*>(std::memcpy(out, lead.data(), lead.size())) + lead.size();
-    out = Cells(out, row, from, row.size());
-    out = Commas(out, cells - written);
-    End(out, cells);
+        line.Text(lead);
+    line.Cells(row, from, row.size()).Commas(cells - written).End(cells);
 }
 
-void LineWriter::CellsText(const Row& row, size_t from, size_t to, std::string& text) const
+std::string_view LineWriter::CellsText(const Row& row, size_t from, size_t to)
 {
-    size_t room = to - from;
-    for (size_t i = from; i < to; ++i)
-        room += Room(row[i]);
-    text.resize(room);
-    text.resize(size_t(Cells(text.data(), row, from, to) - text.data()));
+    Pieces pieces = CellPieces(row, from, to);
+    pieces.cells = to - from;
+    return StartText(pieces).Cells(row, from, to).Done();
+}
+
+void LineWriter::CellsText(const Row& row, size_t from, size_t to, std::string& text)
+{
+    text = CellsText(row, from, to);
 }

@@ -5,8 +5,9 @@
 // several lines (made once, see CellsText), cells of a Row, the values a
 // record reader listed (JsonNode) and element numbers.
 //
-// A line is written at the pointer Begin gives, which has room for the
-// bytes asked; End closes it with the number of cells it has.
+// Every line, and every text of cells that leads lines, is formed by a
+// Line: started with the room its pieces may take (Room, the one bound),
+// its pieces appended, then closed with the number of cells it has.
 #pragma once
 
 #include <cstddef>
@@ -35,41 +36,141 @@ public:
     // How many numbers were written from their own digits.
     uint64_t OwnDigits() const { return m_ownDigitsWritten; }
 
-    char* Begin(size_t room) { return m_spool.Reserve(room); }
-    void End(char* out, size_t cells)
+    // What a line is made of, as far as its room goes: bytes copied as
+    // they stand (leads), the bytes of input its values were read from and
+    // how many values (or cells) were made of them, element numbers, and
+    // its cells.
+    struct Pieces {
+        size_t text = 0;
+        size_t input = 0;
+        size_t values = 0;
+        size_t numbers = 0;
+        size_t cells = 0;
+    };
+    // The room a line of `pieces` may take: the one bound every line is
+    // started with. A string's cell at most doubles its text and adds its
+    // quotes, a number's text grows by 32 at most, an element number takes
+    // 20 bytes, and every cell a comma, the line a line feed.
+    static constexpr size_t Room(const Pieces& pieces)
     {
-        *out++ = '\n';
-        m_spool.EndRow(out, uint32_t(cells));
+        return pieces.text + 2 * pieces.input + 34 * pieces.values + kNumberRoom * pieces.numbers + pieces.cells +
+               1;
+    }
+    static constexpr size_t kNumberRoom = 20;
+    // The pieces of cells [from, to) of `row`: each non-empty cell a value
+    // read from its text, or an element number.
+    [[gnu::always_inline]] static Pieces CellPieces(const Row& row, size_t from, size_t to)
+    {
+        Pieces pieces;
+        for (size_t i = from; i < to; ++i) {
+            if (row[i].kind == Cell::Index) {
+                ++pieces.numbers;
+            } else if (row[i].kind != Cell::Empty) {
+                pieces.input += row[i].size;
+                ++pieces.values;
+            }
+        }
+        return pieces;
+    }
+
+    // A line being formed: started with room for its pieces, which are
+    // then appended in order; each returns the line, to append the next.
+    class Line {
+    public:
+        [[gnu::always_inline]] Line& Text(std::string_view text)
+        {
+            m_out = CopyBytes(m_out, text.data(), text.size());
+            return *this;
+        }
+        [[gnu::always_inline]] Line& Comma()
+        {
+            *m_out++ = ',';
+            return *this;
+        }
+        [[gnu::always_inline]] Line& Commas(size_t count)
+        {
+            char* out = m_out;
+            for (size_t i = 0; i < count; ++i)
+                *out++ = ',';
+            m_out = out;
+            return *this;
+        }
+        [[gnu::always_inline]] Line& Number(uint64_t n)
+        {
+            m_out = ElementNumber::Write(m_out, n);
+            return *this;
+        }
+        // Consecutive numbers (records of a sequence) cost a carry each.
+        [[gnu::always_inline]] Line& CountedNumber(uint64_t n)
+        {
+            const std::string_view text = m_writer.m_numbers.Text(n);
+            m_out = CopyBytes(m_out, text.data(), text.size());
+            return *this;
+        }
+        // The cells of `count` values, each after a comma.
+        [[gnu::always_inline]] Line& Values(const JsonNode* values, size_t count)
+        {
+            m_out = m_writer.Values(m_out, values, count);
+            return *this;
+        }
+        // Cells [from, to) of `row`, each after a comma but the line's very
+        // first (cell 0).
+        Line& Cells(const Row& row, size_t from, size_t to)
+        {
+            m_out = m_writer.Cells(m_out, row, from, to);
+            return *this;
+        }
+        // Closes a data line (Start) with its number of cells.
+        [[gnu::always_inline]] void End(size_t cells)
+        {
+            *m_out++ = '\n';
+            m_writer.m_spool.EndRow(m_out, uint32_t(cells));
+        }
+        // Closes a text (StartText): what was written.
+        std::string_view Done() const { return {m_begin, size_t(m_out - m_begin)}; }
+
+        // Made by Start and StartText, at a place with room for the line.
+        Line(LineWriter& writer, char* begin) : m_writer(writer), m_begin(begin), m_out(begin) {}
+
+    private:
+        LineWriter& m_writer;
+        char* m_begin;
+        char* m_out;
+    };
+
+    // A data line of the table, with room for `pieces`.
+    [[gnu::always_inline]] Line Start(const Pieces& pieces) { return Line(*this, m_spool.Reserve(Room(pieces))); }
+    // The text of cells that lead lines (Line::Done), valid until the
+    // next StartText.
+    Line StartText(const Pieces& pieces)
+    {
+        // It grows to the largest room asked and stays: no filling each time.
+        const size_t room = Room(pieces);
+        if (m_text.size() < room)
+            m_text.resize(room);
+        return Line(*this, m_text.data());
     }
 
     // A line of `row`'s cells from `from` on, after `leads`, the text of
-    // the cells before (made by CellsText); padded to `cells` cells. `room`,
-    // when not 0, is known to be enough.
+    // the cells before (made by CellsText); padded to `cells` cells.
+    // `known`, when given, are pieces known to take at least the room of
+    // the row's cells.
     void RowLine(const Row& row, size_t from, std::span<const std::string_view> leads, size_t cells,
-                 size_t room = 0);
-    void RowLine(const Row& row, size_t from, std::string_view lead, size_t cells, size_t room = 0)
+                 const Pieces* known = nullptr);
+    void RowLine(const Row& row, size_t from, std::string_view lead, size_t cells, const Pieces* known = nullptr)
     {
-        RowLine(row, from, {&lead, 1}, cells, room);
+        RowLine(row, from, {&lead, 1}, cells, known);
     }
     // The text of cells [from, to) of `row`, as a line has them: each after
-    // a comma but the line's first.
-    void CellsText(const Row& row, size_t from, size_t to, std::string& text) const;
+    // a comma but the line's first (StartText's).
+    std::string_view CellsText(const Row& row, size_t from, size_t to);
+    // The same, kept in `text` (an array's lead, which lasts).
+    void CellsText(const Row& row, size_t from, size_t to, std::string& text);
 
-    // Pieces of a line, each returning the end of what it wrote.
-    static char* Text(char* out, std::string_view text) { return CopyBytes(out, text.data(), text.size()); }
-    static char* Number(char* out, uint64_t n) { return ElementNumber::Write(out, n); }
-    // Consecutive numbers (records of a sequence) cost a carry each.
-    char* CountedNumber(char* out, uint64_t n)
-    {
-        const std::string_view text = m_numbers.Text(n);
-        return CopyBytes(out, text.data(), text.size());
-    }
-    static char* Commas(char* out, size_t count)
-    {
-        for (size_t i = 0; i < count; ++i)
-            *out++ = ',';
-        return out;
-    }
+    // The cell of a value.
+    static Cell ValueCell(const JsonNode& value);
+
+private:
     // The cells of `count` values, each after a comma.
     [[gnu::always_inline]] char* Values(char* out, const JsonNode* values, size_t count) const
     {
@@ -81,23 +182,6 @@ public:
         }
         return out;
     }
-    // Room the text of a cell or value may take.
-    size_t Room(const Cell& cell) const;
-    // Room a line of `cells` cells may take when formed from `values`
-    // values read from `text` bytes of input (and element numbers), not
-    // counting a lead: a string's cell at most doubles its text and adds
-    // its quotes, a number's text grows by 32 at most, two element numbers
-    // take 20 bytes each, and every cell a comma, the line a line feed.
-    static constexpr size_t LineRoom(size_t text, size_t values, size_t cells)
-    {
-        return 2 * text + 34 * values + 2 * kNumberRoom + cells + 1;
-    }
-    static constexpr size_t kNumberRoom = 20;
-
-    // The cell of a value.
-    static Cell ValueCell(const JsonNode& value);
-
-private:
     char* WriteCell(char* out, const Cell& cell) const;
     char* Cells(char* out, const Row& row, size_t from, size_t to) const;
     // WriteCell(out, ValueCell(value)), with the common kinds of value
@@ -126,4 +210,5 @@ private:
     // A count only: the lines written do not depend on it.
     mutable uint64_t m_ownDigitsWritten = 0;
     ElementNumber m_numbers;
+    std::string m_text;  // see StartText
 };

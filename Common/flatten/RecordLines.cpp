@@ -249,20 +249,22 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
     m_keyedLast = false;
     ++m_counters.records;
     // Every cell of the record's rows is made of its text, each of its
-    // values at most once a line. A bound that is small is taken as the
-    // room a row needs instead of adding up its cells.
+    // values at most once a line (and two element numbers). A bound that
+    // is small is taken as the room a row needs instead of adding up its
+    // cells.
     const size_t columns = m_table.Columns();
-    const size_t bound = LineWriter::LineRoom(size_t(reader.Cursor() - start), columns, columns);
-    const size_t room = bound <= kRecordRoom ? bound : 0;
+    const LineWriter::Pieces record{
+        .input = size_t(reader.Cursor() - start), .values = columns, .numbers = 2, .cells = columns};
+    const bool bounded = LineWriter::Room(record) <= kRecordRoom;
     const JsonNode* values = m_values.data();
     m_flattener.Extend(*array.row);  // then each record's row is a copy of full width
     const bool top = array.path == Flattener::kRootPath;
-    if (m_layout->shape.flat && room && (top || array.row == m_layout->leadRow))
-        FlatLine(array, values, room);
-    else if (m_layout->shape.denseRecord && top && room)
-        RecordWithArray(array, values, room);
+    if (m_layout->shape.flat && bounded && (top || array.row == m_layout->leadRow))
+        FlatLine(array, values, record);
+    else if (m_layout->shape.denseRecord && top && bounded)
+        RecordWithArray(array, values, record);
     else
-        RowLines(array, values, room);
+        RowLines(array, values, bounded ? &record : nullptr);
     m_strings.Clear();
     return true;
 }
@@ -293,15 +295,14 @@ bool RecordLines::ReadKeyed(Flattener::Array& array, JsonReader& reader)
     ++m_counters.keyedRecords;
     const size_t cells = m_table.Columns();
     const std::string_view lead = array.column ? std::string_view(m_flattener.Lead(array)) : std::string_view();
-    const size_t room = LineWriter::LineRoom(size_t(reader.Cursor() - start), m_flat.size(), cells);
-    char* out = m_lines.Begin(lead.size() + room);
-    if (array.column) {
-        out = LineWriter::Text(out, lead);
-        *out++ = ',';
-    }
-    out = m_lines.CountedNumber(out, m_flattener.NextNumber(array));
-    out = KeyedCells(out, size_t(array.column));
-    m_lines.End(out, cells);
+    LineWriter::Line line = m_lines.Start({.text = lead.size() + 1,
+                                           .input = size_t(reader.Cursor() - start),
+                                           .values = m_flat.size(),
+                                           .numbers = 2,
+                                           .cells = cells});
+    if (array.column)
+        line.Text(lead).Comma();
+    KeyedCells(line.CountedNumber(m_flattener.NextNumber(array)), size_t(array.column)).End(cells);
     ++m_counters.directLines;
     m_strings.Clear();
     return true;
@@ -375,93 +376,86 @@ int RecordLines::KeyedColumn(int elements, std::string_view name)
 // The placed members' cells, after the number's, in the order of their
 // columns, each after a comma; then the commas up to the last column.
 // Leaves no column placed.
-char* RecordLines::KeyedCells(char* out, size_t numberColumn)
+inline LineWriter::Line& RecordLines::KeyedCells(LineWriter::Line& line, size_t numberColumn)
 {
     size_t at = numberColumn;  // the column last written
     for (size_t w = 0; w < m_placedBits.size(); ++w) {
         for (uint64_t bits = m_placedBits[w]; bits; bits &= bits - 1) {
             const size_t column = w * 64 + size_t(__builtin_ctzll(bits));
-            out = LineWriter::Commas(out, column - at - 1);
-            out = m_lines.Values(out, &m_flat[m_placedMember[column]].value, 1);
+            line.Commas(column - at - 1).Values(&m_flat[m_placedMember[column]].value, 1);
             at = column;
         }
         m_placedBits[w] = 0;
     }
-    return LineWriter::Commas(out, m_table.Columns() - at - 1);
+    return line.Commas(m_table.Columns() - at - 1);
 }
 
 // The line of a flat record: the number (after the array's lead), then the
 // values, as the Flattener would write the record's row.
-void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, size_t room)
+inline void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, LineWriter::Pieces record)
 {
     const size_t cells = m_table.Columns();
     const size_t count = m_layout->shape.cells.size();
     const bool led = array.row == m_layout->leadRow && array.column > 0;
     const std::string_view lead = led ? std::string_view(m_flattener.Lead(array)) : std::string_view();
-    char* out = m_lines.Begin(room + lead.size() + 1);
-    if (led) {
-        out = LineWriter::Text(out, lead);
-        *out++ = ',';
-    }
-    out = m_lines.CountedNumber(out, m_flattener.NextNumber(array));
-    out = m_lines.Values(out, values, count);
-    out = LineWriter::Commas(out, cells - (size_t(array.column) + 1 + count));
-    m_lines.End(out, cells);
+    record.text = lead.size() + 1;
+    LineWriter::Line line = m_lines.Start(record);
+    if (led)
+        line.Text(lead).Comma();
+    line.CountedNumber(m_flattener.NextNumber(array))
+        .Values(values, count)
+        .Commas(cells - (size_t(array.column) + 1 + count))
+        .End(cells);
     ++m_counters.directLines;
     ++m_counters.flatLines;
 }
 
 // The lines of a record of the top-level sequence laid out as
 // RecordShape::denseRecord describes: its array's lead (its number and
-// values) is written once, then one line for each element of its array,
-// or the record's own line when the array is empty.
-void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* values, size_t room)
+// values) is made once, then one line for each element of its array, or
+// the record's own line when the array is empty.
+void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* values, LineWriter::Pieces record)
 {
     const size_t scalars = m_layout->shape.cells.size() - 1;
     const RecordShape::Member& m = m_layout->shape.members[size_t(~m_layout->shape.cells.back())];
-    // The text grows to the largest room needed and stays: no filling each time.
-    if (m_recordLead.size() < room)
-        m_recordLead.resize(room);
-    char* const start = m_recordLead.data();
-    char* out = m_lines.CountedNumber(start, m_flattener.NextNumber(array));
-    out = m_lines.Values(out, values, scalars);
-    const std::string_view lead(start, size_t(out - start));
+    const std::string_view lead =
+        m_lines.StartText(record).CountedNumber(m_flattener.NextNumber(array)).Values(values, scalars).Done();
+    record.text = lead.size();
     const uint32_t elements = values[scalars].size;
     const JsonNode* element = values + scalars + 1;
     for (uint32_t e = 1; e <= elements; ++e, element += m.cells.size())
-        ElementLine(e, lead, element, m.cells.size(), room + lead.size());
+        ElementLine(e, lead, element, m.cells.size(), record);
     m_counters.sharedLines += elements;
     if (elements)
         return;
     const size_t cells = m_table.Columns();
-    char* line = m_lines.Begin(room);
-    line = LineWriter::Text(line, lead);
-    line = LineWriter::Commas(line, cells - (scalars + 1));
-    m_lines.End(line, cells);
+    m_lines.Start(record).Text(lead).Commas(cells - (scalars + 1)).End(cells);
     ++m_counters.directLines;
     ++m_counters.sharedLines;
 }
 
 // The line of element `index` of a record's one array whose values fill
-// the columns right after its number, which follows the array's `lead`.
-void RecordLines::ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count,
-                              size_t room)
+// the columns right after its number, which follows the array's `lead`;
+// `record` counts the lead.
+inline void RecordLines::ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count,
+                              const LineWriter::Pieces& record)
 {
     const size_t cells = m_table.Columns();
-    char* out = m_lines.Begin(room);
-    out = LineWriter::Text(out, lead);
-    *out++ = ',';
-    out = LineWriter::Number(out, index);
-    out = m_lines.Values(out, values, count);
-    out = LineWriter::Commas(out, cells - (m_layout->shape.sharedCells + 1 + count));
-    m_lines.End(out, cells);
+    m_lines.Start(record)
+        .Text(lead)
+        .Comma()
+        .Number(index)
+        .Values(values, count)
+        .Commas(cells - (m_layout->shape.sharedCells + 1 + count))
+        .End(cells);
     ++m_counters.directLines;
 }
 
 // Any other record: its row filled from the values, one row for each
 // element of its arrays (each holding all of the record's scalar values),
 // or the record's own when it has none, as the Flattener makes them.
-void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size_t room)
+// `record`, when given, bounds the room of each of its lines.
+void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, const LineWriter::Pieces* record)
 {
     static_assert(MemberOrder::kLast == MemberOrder::Pass::Array, "the plain values are set before any array's rows");
     Row& row = m_flattener.ElementRow(array);
@@ -481,6 +475,8 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
     // The cells before the arrays' columns are the same in all their rows:
     // their text, the arrays' lead, is made once.
     const size_t shared = std::min(size_t(m_layout->shape.sharedCells), row.size());
+    std::string_view lead;
+    LineWriter::Pieces led;  // the record's, and the lead
     bool emitted = false;
     size_t next = 0;
     for (const int cell : m_layout->shape.cells) {
@@ -489,11 +485,16 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
         const RecordShape::Member& m = m_layout->shape.members[size_t(~cell)];
         at = m_arrays[next++];
         const uint32_t elements = values[at++].size;
-        if (elements && !emitted)
-            m_lines.CellsText(row, 0, shared, m_recordLead);
-        if (m_layout->shape.denseArray && top && room && shared == size_t(m.column)) {
+        if (elements && !emitted) {
+            lead = m_lines.CellsText(row, 0, shared);
+            if (record) {
+                led = *record;
+                led.text = lead.size();
+            }
+        }
+        if (m_layout->shape.denseArray && top && record && shared == size_t(m.column)) {
             for (uint32_t e = 1; e <= elements; ++e, at += m.cells.size())
-                ElementLine(e, m_recordLead, values + at, m.cells.size(), room + m_recordLead.size());
+                ElementLine(e, lead, values + at, m.cells.size(), led);
             m_counters.elementLines += elements;
             emitted = emitted || elements;
             continue;
@@ -506,10 +507,10 @@ void RecordLines::RowLines(Flattener::Array& array, const JsonNode* values, size
             m_copy[size_t(m.column)].index = e;
             for (const int column : m.cells)
                 m_copy[size_t(column)] = LineWriter::ValueCell(values[at++]);
-            m_lines.RowLine(m_copy, shared, m_recordLead, cells, room ? room + m_recordLead.size() : 0);
+            m_lines.RowLine(m_copy, shared, lead, cells, record ? &led : nullptr);
             emitted = true;
         }
     }
     if (!emitted)
-        m_lines.RowLine(row, 0, std::string_view(), cells, room);
+        m_lines.RowLine(row, 0, std::string_view(), cells, record);
 }

@@ -77,17 +77,22 @@ private:
     bool PlaceKeyed(Flattener::Array& array);
     bool NamedOnce(uint32_t i) const;
     int KeyedColumn(int elements, std::string_view name);
-    char* KeyedCells(char* out, size_t numberColumn);
+    // Inlined: the line stays in registers while its cells are written.
+    [[gnu::always_inline]] LineWriter::Line& KeyedCells(LineWriter::Line& line, size_t numberColumn);
     bool Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& first,
               uint32_t& values);
     void NameMembers();
     void ListCells(uint32_t first, uint32_t count, std::vector<int>& cells);
     void LearnLayout(const Flattener::Array& array);
     void LearnLead(const Flattener::Array& array);
-    void FlatLine(Flattener::Array& array, const JsonNode* values, size_t room);
-    void RecordWithArray(Flattener::Array& array, const JsonNode* values, size_t room);
-    void ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count, size_t room);
-    void RowLines(Flattener::Array& array, const JsonNode* values, size_t room);
+    // The composers of a record's lines: each says which pieces they have;
+    // `record` is the pieces the record's text bounds its lines by. The
+    // hot ones inlined: the line stays in registers, its bound computed once.
+    [[gnu::always_inline]] void FlatLine(Flattener::Array& array, const JsonNode* values, LineWriter::Pieces record);
+    void RecordWithArray(Flattener::Array& array, const JsonNode* values, LineWriter::Pieces record);
+    [[gnu::always_inline]] void ElementLine(uint64_t index, std::string_view lead, const JsonNode* values,
+                                            size_t count, const LineWriter::Pieces& record);
+    void RowLines(Flattener::Array& array, const JsonNode* values, const LineWriter::Pieces* record);
 
     Flattener& m_flattener;
     Table& m_table;
@@ -123,9 +128,6 @@ private:
     std::vector<JsonNode> m_values;
     std::vector<size_t> m_arrays;  // where each array's values start
     Row m_copy;                    // the row of an array's elements
-    // The lead of the lines of a record's array: the text of the record's
-    // row before the array's numbers.
-    std::string m_recordLead;
     StringArena m_strings;  // decoded strings of the record at hand
     EngineCounters& m_counters;
 };

@@ -1,4 +1,5 @@
-// Cell text: quoting, tag stripping, number text, the name index and the row spool.
+// Cell text: quoting, tag stripping, number text, the name index, the row spool
+// and the room of a line.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include "ByteSink.h"
 #include "CellText.h"
 #include "ElementNumber.h"
+#include "LineWriter.h"
 #include "NameIndex.h"
 #include "NumberText.h"
 #include "RowSpool.h"
@@ -293,6 +295,49 @@ TEST(RowSpool, AFailedSpillLeavesTheNextTableBounded)
     spool.SpillTo(-1, nullptr);
     close(refusing);
     close(taking);
+}
+
+// A line never takes more than the room its pieces are given: the cells
+// that grow most from their text (quotes doubled, a short number written
+// long, the largest element number), with tags stripped or not, after a
+// lead and padded to a width.
+TEST(LineWriter, LinesFitTheRoomOfTheirPieces)
+{
+    auto cell = [](Cell::Kind kind, const char* text) {
+        Cell c;
+        c.kind = kind;
+        c.text = text;
+        c.size = uint32_t(std::strlen(text));
+        return c;
+    };
+    Cell number;
+    number.kind = Cell::Index;
+    number.index = UINT64_MAX;
+    const std::vector<Row> rows = {
+        {cell(Cell::String, "\"\"\"\"")},
+        {cell(Cell::String, ""), cell(Cell::ReadyString, "")},
+        {cell(Cell::Double, "5e-324"), cell(Cell::Double, "-2.2250738585072014e-308"), cell(Cell::Integer, "-0")},
+        {cell(Cell::Double, "1E400"), cell(Cell::Integer, "123456789012345678901234567890")},
+        {number, Cell(), cell(Cell::Literal, "false"), cell(Cell::String, "<b>\"x\"</b>")},
+        {Cell(), Cell(), Cell()},
+        {},
+    };
+    for (const bool strip : {false, true}) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            SCOPED_TRACE(testing::Message() << "row " << r << (strip ? ", tags stripped" : ""));
+            for (const std::string& lead : {std::string(), std::string("\"a\"\",1")}) {
+                RowSpool spool;
+                LineWriter lines(spool, strip);
+                const size_t width = rows[r].size() + 2;
+                LineWriter::Pieces pieces = LineWriter::CellPieces(rows[r], 0, rows[r].size());
+                pieces.text = lead.size();
+                pieces.cells = width;
+                lines.RowLine(rows[r], 0, lead, width);
+                EXPECT_EQ(spool.RowCount(), 1u);
+                EXPECT_LE(spool.Bytes(), LineWriter::Room(pieces));
+            }
+        }
+    }
 }
 
 }  // namespace
