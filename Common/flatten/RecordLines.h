@@ -15,20 +15,21 @@
 // The last few layouts are kept, so records that alternate between them (an
 // optional member) are read by layout too. A flat record of the top-level
 // sequence with none of them (members that vary from record to record) is
-// read all the same when each of its names already has a column: its line
-// is the values in the order of their columns. Any other element is read by
-// the full reader, and its layout learnt.
+// read by its names (KeyedRecords). Any other element is read by the full
+// reader, and its layout learnt.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "EngineCounters.h"
 #include "Flattener.h"
 #include "JsonDocument.h"
-#include "NameIndex.h"
+#include "KeyedRecords.h"
+#include "Patience.h"
 #include "RecordReader.h"
 #include "RecordShape.h"
 
@@ -58,27 +59,8 @@ private:
         const Row* leadRow = nullptr;
     };
 
-    // A way of reading that keeps failing is tried only every so often:
-    // after kTries failures in a row, once in kTries times.
-    class Patience {
-    public:
-        static constexpr uint32_t kTries = 16;
-        bool Skip() { return m_failures >= kTries && ++m_skipped % kTries != 0; }
-        void Failed() { ++m_failures; }
-        void Worked() { m_failures = 0; }
-
-    private:
-        uint32_t m_failures = 0;
-        uint32_t m_skipped = 0;
-    };
-
     bool Match(const Flattener::Array& array, JsonReader& reader);
     bool ReadKeyed(Flattener::Array& array, JsonReader& reader);
-    bool PlaceKeyed(Flattener::Array& array);
-    bool NamedOnce(uint32_t i) const;
-    int KeyedColumn(int elements, std::string_view name);
-    // Inlined: the line stays in registers while its cells are written.
-    [[gnu::always_inline]] LineWriter::Line& KeyedCells(LineWriter::Line& line, size_t numberColumn);
     bool Walk(const JsonDocument& doc, uint32_t node, int path, bool arrays, int depth, uint32_t& first,
               uint32_t& values);
     void NameMembers();
@@ -110,21 +92,9 @@ private:
     RecordShape m_learnt;
     std::vector<LearntName> m_names;
     Patience m_learning;       // layouts learnt that no record had
-    bool m_keyed;
-    Patience m_byName;         // elements that were no flat records
-    bool m_keyedLast = false;  // the last element was read by name
+    std::optional<KeyedRecords> m_keyed;  // records by name, when asked for
+    bool m_keyedLast = false;             // the last element was read by name
     uint32_t m_keyedRun = 0;
-    std::vector<RecordReader::FlatMember> m_flat;
-    // The top-level records' member names straight to their columns: the
-    // path tree's own lookup costs records of varying keys a third more.
-    // For the elements of one array path (m_keyedElements).
-    NameIndex m_keyedColumns;
-    int m_keyedElements = -1;
-    std::vector<int> m_objectPaths;  // the paths of m_flat's objects
-    // The columns of m_flat's members: one bit each, in order, and the
-    // member in each.
-    std::vector<uint64_t> m_placedBits;
-    std::vector<uint32_t> m_placedMember;
     std::vector<JsonNode> m_values;
     std::vector<size_t> m_arrays;  // where each array's values start
     Row m_copy;                    // the row of an array's elements
