@@ -133,13 +133,6 @@ bool Flattener::PlainValues(Array& array, const JsonDocument& doc, uint32_t from
     return true;
 }
 
-void Flattener::Extend(Row& row)
-{
-    const size_t columns = m_table.Columns();
-    if (row.size() < columns)
-        row.resize(columns);
-}
-
 void Flattener::SetCell(Row& row, int column, const Cell& cell)
 {
     Extend(row);

@@ -76,7 +76,11 @@ public:
     int MemberPath(int parent, std::string_view name) { return m_paths.Member(parent, name); }
     std::string_view MemberName(int path) { return m_paths[path].name; }
     // Pads `row` with empty cells up to the number of columns.
-    void Extend(Row& row);
+    void Extend(Row& row)
+    {
+        if (row.size() < m_table.Columns())
+            row.resize(m_table.Columns());
+    }
     const std::vector<std::string>& Columns() const;
 
     // For elements flattened another way (RecordLines): the row of the next

@@ -31,7 +31,6 @@ void SequenceReader::Start(Flattener& flattener, JsonReader& reader, Step step, 
     m_records = records;
     m_cancel = cancel;
     m_atCut = std::move(atCut);
-    m_atElement = false;
     m_ended = false;
     m_failed = reader.HasErrors();
     Restart(ahead);
@@ -58,13 +57,11 @@ bool SequenceReader::Progress(const char* at)
     return !m_progress || m_progress->Tell(at);
 }
 
-// Moves the reader to the next element.
-bool SequenceReader::MoveOn(Flattener::Array& array)
+// The step found no next element: where the sequence was cut, the parts
+// after the stretch read join, and reading goes on at the reader's cursor
+// (true) unless nothing is left.
+bool SequenceReader::GoOnAfterCut(Flattener::Array& array)
 {
-    if (std::exchange(m_atElement, false))
-        return true;
-    if (m_step(*m_reader))
-        return true;
     m_doc = JsonDocument();  // a large element's nodes go before the parts join
     if (!m_atCut || !std::exchange(m_atCut, AtCut())(array))
         return false;
@@ -76,7 +73,7 @@ bool SequenceReader::Next(Flattener::Array& array)
 {
     if (m_stream)
         return NextAhead(array);
-    if (m_ended || !MoveOn(array)) {
+    if (m_ended || !(m_step(*m_reader) || GoOnAfterCut(array))) {
         m_ended = true;
         return false;
     }

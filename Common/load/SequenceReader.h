@@ -54,7 +54,7 @@ public:
     bool Next(Flattener::Array& array) override;
 
 private:
-    bool MoveOn(Flattener::Array& array);
+    bool GoOnAfterCut(Flattener::Array& array);
     void Restart(bool ahead);
     void ReadHere(Flattener::Array& array);
     bool NextAhead(Flattener::Array& array);
@@ -73,7 +73,6 @@ private:
     AtCut m_atCut;
     const char* m_released = nullptr;  // the input's pages before are given back
     bool m_ahead = false;              // the rest may be parsed ahead
-    bool m_atElement = false;          // the reader is at the next element
     bool m_ended = false;
     bool m_failed = false;    // the reader found an error: the rest is only checked
     bool m_byLayout = false;  // an element was read by its layout
