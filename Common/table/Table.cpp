@@ -8,16 +8,21 @@ Table::Table(size_t rowMemory) : m_rows(rowMemory) {}
 
 void Table::Clear()
 {
-    m_headers.clear();
-    m_headerIndex.clear();
-    m_maxColumns = 0;
+    ClearColumns();
     m_rows.Clear();
 }
 
 void Table::StartOver()
 {
+    ClearColumns();
     m_rows.StartOver();
-    Clear();
+}
+
+void Table::ClearColumns()
+{
+    m_headers.clear();
+    m_headerIndex.clear();
+    m_maxColumns = 0;
 }
 
 int Table::ColumnOf(std::string_view name)

@@ -57,6 +57,8 @@ public:
                         bool reorder = false);
 
 private:
+    void ClearColumns();
+
     std::vector<std::string> m_headers;
     std::unordered_map<std::string, int> m_headerIndex;
     uint32_t m_maxColumns = 0;
