@@ -35,6 +35,11 @@ Cell LineWriter::ValueCell(const JsonNode& n)
     return c;
 }
 
+char* LineWriter::FormNumber(char* out, const char* text, size_t size, bool integer) const
+{
+    return NumberText::Write(out, std::string_view(text, size), integer, m_ownDigits ? &m_ownDigitsWritten : nullptr);
+}
+
 char* LineWriter::WriteCell(char* out, const Cell& cell) const
 {
     switch (cell.kind) {
@@ -44,8 +49,7 @@ char* LineWriter::WriteCell(char* out, const Cell& cell) const
         return CopyBytes(out, cell.text, cell.size);
     case Cell::Integer:
     case Cell::Double:
-        return NumberText::Write(out, std::string_view(cell.text, cell.size), cell.kind == Cell::Integer,
-                                 m_ownDigits ? &m_ownDigitsWritten : nullptr);
+        return FormNumber(out, cell.text, cell.size, cell.kind == Cell::Integer);
     case Cell::ReadyString:
         if (!m_stripTags) {
             *out++ = '"';

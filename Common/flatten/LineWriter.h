@@ -183,6 +183,8 @@ private:
         return out;
     }
     char* WriteCell(char* out, const Cell& cell) const;
+    // A number whose text form has to be made from its text.
+    char* FormNumber(char* out, const char* text, size_t size, bool integer) const;
     char* Cells(char* out, const Row& row, size_t from, size_t to) const;
     // WriteCell(out, ValueCell(value)), with the common kinds of value
     // tested first and written inline.
@@ -194,9 +196,11 @@ private:
             *out++ = '"';
             return out;
         }
-        if (value.type == JsonType::Number)
+        if (value.type == JsonType::Number) {
             if (const size_t verbatim = CellHints::Verbatim(value))
                 return CopyBytes(out, value.text, verbatim);
+            return FormNumber(out, value.text, value.size, value.flags & JsonNode::kInteger);
+        }
         if (value.type == JsonType::Bool)
             return (value.flags & JsonNode::kTrue) ? CopyBytes(out, "true", 4) : CopyBytes(out, "false", 5);
         if (value.type == JsonType::Null)
