@@ -45,6 +45,7 @@ private:
     void Line(const char* begin, const char* end, const char* readable);
     void Reordered(const char* begin, const char* end, const char* readable);
     void Rewritten(const char* begin, const char* end);
+    [[gnu::always_inline]] inline void CellStarts(const char* block, uint64_t commas);
     bool Flush();
 
     ByteSink& m_sink;
@@ -52,9 +53,11 @@ private:
     const CellOrder* m_order = nullptr;
     std::string_view m_prefix;
     size_t m_skip = 0;
-    std::vector<const char*> m_cells;  // where the cells of a line start
-    size_t m_cellsNeeded = 0;          // of them, to find every cell taken
-    std::vector<const char*> m_found;  // the cells' starts after the first, found by Feed
+    // Where the cells of a line start: the first m_cellCount, found as far
+    // as needed to find the end of every cell taken (its size).
+    std::vector<const char*> m_cells;
+    size_t m_cellCount = 1;
+    size_t m_takenTimes = 1;           // the most times one cell is taken
     uint64_t m_offset;
     ElementNumber m_number;
     uint64_t m_quoted = 0;  // all ones inside a quoted cell

@@ -486,30 +486,42 @@ TEST(LineRewriter, SameTextWhereverThePiecesAreCut)
 }
 
 // Cells put in another order: the first ones kept, the rest taken from
-// where the order says, whatever commas, quotes and line feeds the cells
-// hold, in lines shorter and longer than a scanned block, and in lines
-// narrower than the cells kept.
+// where the order says (a cell may be taken more than once), whatever
+// commas, quotes and line feeds the cells hold, in lines shorter and longer
+// than a scanned block, and in lines narrower than the cells kept; the
+// same wherever the text is cut into pieces.
 TEST(LineRewriter, PutsCellsInAnotherOrder)
 {
     CellOrder order;
     order.kept = 3;
     order.from = {5, CellOrder::kNoCell, 3, 4};
+    CellOrder twice;
+    twice.kept = 1;
+    twice.from = {2, 2, 1, 2};
     const std::string longCell = "\"" + std::string(70, ',') + "\"\"\n\"";
+    const std::string wide(90, 'w');
     const struct {
+        const CellOrder& order;
         std::string line, reordered;
     } cases[] = {
-        {"1,a,b,c,d,e\n", "101,a,b,e,,c,d\n"},
-        {"2,\"x,y\",\"q\"\"\",c,\"d\n,\",e\n", "102,\"x,y\",\"q\"\"\",e,,c,\"d\n,\"\n"},
-        {"3,a,b,c\n", "103,a,b,,,c,\n"},
-        {"4,a\n", "104,a,,,,,\n"},
-        {"5," + longCell + ",b," + longCell + ",d,e\n", "105," + longCell + ",b,e,," + longCell + ",d\n"},
+        {order, "1,a,b,c,d,e\n", "101,a,b,e,,c,d\n"},
+        {order, "2,\"x,y\",\"q\"\"\",c,\"d\n,\",e\n", "102,\"x,y\",\"q\"\"\",e,,c,\"d\n,\"\n"},
+        {order, "3,a,b,c\n", "103,a,b,,,c,\n"},
+        {order, "4,a\n", "104,a,,,,,\n"},
+        {order, "5," + longCell + ",b," + longCell + ",d,e\n", "105," + longCell + ",b,e,," + longCell + ",d\n"},
+        {twice, "6,a," + wide + "\n", "106," + wide + "," + wide + ",a," + wide + "\n"},
+        {twice, "7," + longCell + "," + longCell + "\n",
+         "107," + longCell + "," + longCell + "," + longCell + "," + longCell + "\n"},
     };
     for (const auto& c : cases) {
-        StringSink sink;
-        LineRewriter rewriter(sink, order, 100);
-        ASSERT_TRUE(rewriter.Feed(c.line.data(), c.line.size()));
-        ASSERT_TRUE(rewriter.Finish());
-        EXPECT_EQ(sink.text, c.reordered);
+        for (size_t cut = 0; cut <= c.line.size(); ++cut) {
+            StringSink sink;
+            LineRewriter rewriter(sink, c.order, 100);
+            ASSERT_TRUE(rewriter.Feed(c.line.data(), cut));
+            ASSERT_TRUE(rewriter.Feed(c.line.data() + cut, c.line.size() - cut));
+            ASSERT_TRUE(rewriter.Finish());
+            ASSERT_EQ(sink.text, c.reordered) << "cut at " << cut;
+        }
     }
 }
 
