@@ -29,6 +29,9 @@ constexpr size_t kCutLookBack = 256;
 constexpr size_t kPartCopyMost = 16 << 20;
 // Bytes read past the end of a part, for the reader to see the cut.
 constexpr size_t kPartMargin = 4096;
+// The rows of the parts that wait to be joined are kept in this much
+// memory together; beyond it, in files.
+constexpr size_t kPartRowMemory = 12 << 20;
 
 // Stops the threads reading parts and waits for them, at the latest when
 // the parts are about to go.
@@ -306,14 +309,21 @@ uint64_t SequenceParts::Read(JsonReader& reader, const SequenceReader::Step& nex
         return flattener.Sequence(path, row, sequence);
     }
     const unsigned threads = std::min<size_t>(Threads(), cuts.size() + 1);
-    const size_t ahead = std::max<size_t>(3, size_t(threads) + 1);
-    const size_t rowMemory = 4 << 20;
-    std::vector<std::unique_ptr<Part>> parts;
-    for (size_t i = 0; i < std::min(cuts.size(), ahead); ++i)
-        parts.push_back(std::make_unique<Part>(rowMemory, m_options, m_file));
     size_t longest = 0;
     for (size_t i = 0; i + 1 < cuts.size(); ++i)
         longest = std::max(longest, std::min(size_t(cuts[i + 1] - cuts[i]) + kPartMargin, kPartCopyMost));
+    // The thread that joins also reads parts while the next one to join is
+    // being read: with a window of a part per thread and one more, the
+    // others wait for it about a third of the time. Parts of the size asked
+    // for wait in memory a few more, sharing the memory their rows are
+    // kept in; parts that hold large elements (each with its document and
+    // its rows) no more than that.
+    const bool small = longest <= 2 * m_options.partInput + kPartMargin;
+    const size_t ahead = std::max<size_t>(3, size_t(threads) + (small ? 3 : 1));
+    const size_t rowMemory = kPartRowMemory / ahead;
+    std::vector<std::unique_ptr<Part>> parts;
+    for (size_t i = 0; i < std::min(cuts.size(), ahead); ++i)
+        parts.push_back(std::make_unique<Part>(rowMemory, m_options, m_file));
     Sequence shared{cuts, next, inArray, flattener.StripTags(), records != nullptr, member, longest};
     if (!member.empty())
         shared.SetStartColumns(columns);
