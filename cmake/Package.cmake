@@ -1,7 +1,8 @@
 # The Debian package of both programs, made by CPack (./run package):
 # Tabulox with its menu entry and icons, Tabuloxcmd with its manual page.
-# The library dependencies are found by dpkg-shlibdeps from the binaries
-# (libxlsxwriter4 among them, which writes the Excel workbooks).
+# The library dependencies are found by dpkg-shlibdeps from the binaries,
+# but for libxlsxwriter, which writes the Excel workbooks: it is loaded by
+# name when a workbook is begun, so its package is named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tabulox)
 set(CPACK_PACKAGE_VENDOR "Kestrava Software")
@@ -19,6 +20,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kestrava Software")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libxlsxwriter4)
 include(CPack)
 
 # What Debian asks of every package in its documentation folder: the

@@ -8,7 +8,44 @@
 #include <xlsxwriter.h>
 
 #include "CellText.h"
+#include "SharedLibrary.h"
 #include "WorkbookCell.h"
+
+// The functions of libxlsxwriter used here, from the library loaded at the
+// first workbook (dlopen counts the loads: later ones cost nothing).
+struct WorkbookWriter::Xlsx {
+    Xlsx() : library(TABULOX_XLSXWRITER_LIBRARY)
+    {
+        library.Bind(workbook_new_opt, "workbook_new_opt");
+        library.Bind(workbook_add_format, "workbook_add_format");
+        library.Bind(workbook_add_worksheet, "workbook_add_worksheet");
+        library.Bind(workbook_close, "workbook_close");
+        library.Bind(lxw_workbook_free, "lxw_workbook_free");
+        library.Bind(lxw_strerror, "lxw_strerror");
+        library.Bind(format_set_bold, "format_set_bold");
+        library.Bind(worksheet_freeze_panes, "worksheet_freeze_panes");
+        library.Bind(worksheet_autofilter, "worksheet_autofilter");
+        library.Bind(worksheet_set_column, "worksheet_set_column");
+        library.Bind(worksheet_write_number, "worksheet_write_number");
+        library.Bind(worksheet_write_boolean, "worksheet_write_boolean");
+        library.Bind(worksheet_write_string, "worksheet_write_string");
+    }
+
+    SharedLibrary library;
+    decltype(::workbook_new_opt)* workbook_new_opt = nullptr;
+    decltype(::workbook_add_format)* workbook_add_format = nullptr;
+    decltype(::workbook_add_worksheet)* workbook_add_worksheet = nullptr;
+    decltype(::workbook_close)* workbook_close = nullptr;
+    decltype(::lxw_workbook_free)* lxw_workbook_free = nullptr;
+    decltype(::lxw_strerror)* lxw_strerror = nullptr;
+    decltype(::format_set_bold)* format_set_bold = nullptr;
+    decltype(::worksheet_freeze_panes)* worksheet_freeze_panes = nullptr;
+    decltype(::worksheet_autofilter)* worksheet_autofilter = nullptr;
+    decltype(::worksheet_set_column)* worksheet_set_column = nullptr;
+    decltype(::worksheet_write_number)* worksheet_write_number = nullptr;
+    decltype(::worksheet_write_boolean)* worksheet_write_boolean = nullptr;
+    decltype(::worksheet_write_string)* worksheet_write_string = nullptr;
+};
 
 WorkbookWriter::WorkbookWriter(std::string path, std::string sheetBase, std::string tempFolder, Limits limits)
     : m_path(std::move(path)), m_sheetBase(std::move(sheetBase)), m_tempFolder(std::move(tempFolder)),
@@ -19,7 +56,7 @@ WorkbookWriter::WorkbookWriter(std::string path, std::string sheetBase, std::str
 WorkbookWriter::~WorkbookWriter()
 {
     if (m_workbook)
-        lxw_workbook_free(m_workbook);  // unfinished: nothing is written
+        m_xlsx->lxw_workbook_free(m_workbook);  // unfinished: nothing is written
 }
 
 // libxlsxwriter goes on past a failed write of its temporary files (a
@@ -36,7 +73,7 @@ bool WorkbookWriter::Check(int error)
 {
     if (error == LXW_NO_ERROR)
         return true;
-    m_error = lxw_strerror(lxw_error(error));
+    m_error = m_xlsx->lxw_strerror(lxw_error(error));
     m_status = error == LXW_ERROR_MEMORY_MALLOC_FAILED ? Status::NoMemory : Status::Failed;
     return false;
 }
@@ -45,15 +82,20 @@ WorkbookWriter::Status WorkbookWriter::Begin(const std::vector<std::string>& nam
 {
     if (!Fits(columns))
         return m_status = Status::TooManyColumns;
+    m_xlsx = std::make_unique<Xlsx>();
+    if (!m_xlsx->library.Loaded()) {
+        m_error = m_xlsx->library.Error();
+        return m_status = Status::Failed;
+    }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = m_tempFolder.data();
     options.use_zip64 = zip64 ? LXW_TRUE : LXW_FALSE;
-    m_workbook = workbook_new_opt(m_path.c_str(), &options);
-    m_bold = m_workbook ? workbook_add_format(m_workbook) : nullptr;
+    m_workbook = m_xlsx->workbook_new_opt(m_path.c_str(), &options);
+    m_bold = m_workbook ? m_xlsx->workbook_add_format(m_workbook) : nullptr;
     if (!m_bold)
         return m_status = Status::NoMemory;  // all that can fail here
-    format_set_bold(m_bold);
+    m_xlsx->format_set_bold(m_bold);
     // The names in CSV text, as the cells come.
     m_header.clear();
     for (const std::string& name : names) {
@@ -70,7 +112,7 @@ bool WorkbookWriter::NewSheet()
 {
     ++m_sheets;
     const std::string name = WorkbookLayout::SheetName(m_sheetBase, m_sheets);
-    m_sheet = workbook_add_worksheet(m_workbook, name.c_str());
+    m_sheet = m_xlsx->workbook_add_worksheet(m_workbook, name.c_str());
     if (!m_sheet) {
         m_error = "the sheet \"" + name + "\" could not be made";
         m_status = Status::Failed;
@@ -95,13 +137,13 @@ void WorkbookWriter::CloseSheet()
     }
     if (m_columns == 0)
         return;
-    worksheet_freeze_panes(m_sheet, 1, 0);
-    Check(worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(m_row - 1), lxw_col_t(m_columns - 1)));
+    m_xlsx->worksheet_freeze_panes(m_sheet, 1, 0);
+    Check(m_xlsx->worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(m_row - 1), lxw_col_t(m_columns - 1)));
     for (uint32_t first = 0; first < m_columns;) {
         uint32_t last = first;
         while (last + 1 < m_columns && m_widths.Width(last + 1) == m_widths.Width(first))
             ++last;
-        Check(worksheet_set_column(m_sheet, lxw_col_t(first), lxw_col_t(last), m_widths.Width(first), nullptr));
+        Check(m_xlsx->worksheet_set_column(m_sheet, lxw_col_t(first), lxw_col_t(last), m_widths.Width(first), nullptr));
         first = last + 1;
     }
 }
@@ -140,11 +182,11 @@ bool WorkbookWriter::Cell(uint32_t column, std::string_view csv, bool header)
     case WorkbookCell::Kind::Number:
         if (measure)
             m_widths.Measure(column, csv, header);
-        return Check(worksheet_write_number(m_sheet, row, col, cell.number, format));
+        return Check(m_xlsx->worksheet_write_number(m_sheet, row, col, cell.number, format));
     case WorkbookCell::Kind::Boolean:
         if (measure)
             m_widths.Measure(column, cell.boolean ? "TRUE" : "FALSE", header);
-        return Check(worksheet_write_boolean(m_sheet, row, col, cell.boolean, format));
+        return Check(m_xlsx->worksheet_write_boolean(m_sheet, row, col, cell.boolean, format));
     case WorkbookCell::Kind::Text:
         break;
     }
@@ -163,7 +205,7 @@ bool WorkbookWriter::Cell(uint32_t column, std::string_view csv, bool header)
         m_cString.append("_x0000_");
         at = zero + 1;
     }
-    return Check(worksheet_write_string(m_sheet, row, col, m_cString.c_str(), format));
+    return Check(m_xlsx->worksheet_write_string(m_sheet, row, col, m_cString.c_str(), format));
 }
 
 WorkbookWriter::Status WorkbookWriter::Finish()
@@ -176,7 +218,7 @@ WorkbookWriter::Status WorkbookWriter::Finish()
         return m_status;  // the destructor drops it
     // Closing writes the file and frees the workbook, whatever happens.
     errno = 0;
-    if (Check(workbook_close(std::exchange(m_workbook, nullptr))) &&
+    if (Check(m_xlsx->workbook_close(std::exchange(m_workbook, nullptr))) &&
         (errno == ENOSPC || errno == EFBIG || errno == EDQUOT || errno == EIO))
         WriteFailed(errno);
     return m_status;

@@ -1,6 +1,7 @@
 // WorkbookWriter: writes a table as an Excel workbook (Office Open XML),
 // through libxlsxwriter in its constant-memory mode: each row leaves
 // memory when the next starts, so memory stays flat whatever the size.
+// The library is loaded when a workbook is begun (SharedLibrary).
 //
 // The table comes as its header names and its lines' cells in CSV text
 // (LineCells); each cell is typed by WorkbookCell and the sheets are laid
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +55,8 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    struct Xlsx;  // libxlsxwriter's functions
+
     bool NewSheet();
     void CloseSheet();
     bool Cell(uint32_t column, std::string_view csv, bool header);
@@ -63,6 +67,7 @@ private:
     std::string m_sheetBase;
     std::string m_tempFolder;
     Limits m_limits;
+    std::unique_ptr<Xlsx> m_xlsx;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     lxw_format* m_bold = nullptr;

@@ -13,6 +13,7 @@
 #include "CSVStore.h"
 #include "ColumnWidths.h"
 #include "LineCells.h"
+#include "SharedLibrary.h"
 #include "TestSupport.h"
 #include "WorkbookCell.h"
 #include "WorkbookCheck.h"
@@ -306,4 +307,24 @@ TEST(WorkbookWriter, Zip64FormReadsBack)
     // Its entries need ZIP version 4.5 to be read.
     EXPECT_EQ(ReadFile(path).substr(0, 5), "PK\x03\x04\x2d");
     EXPECT_EQ(CheckWorkbook(temp.Path() / "t.csv", path, "t"), "ok");
+}
+
+// The library a workbook is written with is loaded when it is begun: one
+// that is not there, or lacks a function asked for, is said so, not used.
+TEST(SharedLibrary, LoadsOrSaysWhyNot)
+{
+    SharedLibrary c("libc.so.6");
+    size_t (*length)(const char*) = nullptr;
+    c.Bind(length, "strlen");
+    ASSERT_TRUE(c.Loaded()) << c.Error();
+    EXPECT_EQ(length("four"), 4u);
+    void (*none)() = nullptr;
+    c.Bind(none, "tabulox_no_such_function");
+    EXPECT_FALSE(c.Loaded());
+    EXPECT_EQ(none, nullptr);
+    EXPECT_NE(c.Error().find("tabulox_no_such_function"), std::string::npos) << c.Error();
+
+    const SharedLibrary missing("libtabulox-missing.so.1");
+    EXPECT_FALSE(missing.Loaded());
+    EXPECT_NE(missing.Error().find("libtabulox-missing.so.1"), std::string::npos) << missing.Error();
 }
