@@ -344,28 +344,56 @@ bool NearestDouble(uint64_t w, int q, uint64_t& bits)
     return true;
 }
 
-// The integer nearest to x * 10^p, for a normal double x of `bits`: false
-// at a tie or beyond 64 bits. x = m * 2^-s and m * 10^p fits in 128 bits
-// for p up to 22, so it is exact.
-bool NearestScaled(uint64_t bits, int p, uint64_t& nearest)
-{
+// x * 10^p for a normal double x, exactly: x = m * 2^-shift and m * 10^p
+// fits in 128 bits for p up to 22, so x * 10^p = scaled / 2^shift.
+struct ScaledDouble {
     using Wide = unsigned __int128;
-    const Wide pow10 = p <= 17 ? Wide(kPow10[p]) : Wide(kPow10[p - 11]) * kPow10[11];
-    const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | uint64_t(1) << 52;
-    const int s = 1075 - int(bits >> 52);
-    const Wide scaled = m * pow10;  // x * 10^p = scaled / 2^s
-    if (s <= 0) {
-        if (s <= -8 || (scaled << -s) >> 64)
+
+    ScaledDouble(uint64_t bits, int p)
+    {
+        const Wide pow10 = p <= 17 ? Wide(kPow10[p]) : Wide(kPow10[p - 11]) * kPow10[11];
+        const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | uint64_t(1) << 52;
+        shift = 1075 - int(bits >> 52);
+        scaled = m * pow10;
+    }
+
+    // The integer nearest to it: false at a tie or beyond 64 bits.
+    bool Nearest(uint64_t& nearest) const
+    {
+        if (shift <= 0) {
+            if (shift <= -8 || (scaled << -shift) >> 64)
+                return false;
+            nearest = uint64_t(scaled << -shift);
+            return true;
+        }
+        const Wide half = scaled + (Wide(1) << (shift - 1));  // + 1/2, times 2^shift
+        if ((half & ((Wide(1) << shift) - 1)) == 0 || (half >> shift) >> 64)
             return false;
-        nearest = uint64_t(scaled << -s);
+        nearest = uint64_t(half >> shift);
         return true;
     }
-    const Wide half = scaled + (Wide(1) << (s - 1));  // x * 10^p + 1/2, times 2^s
-    if ((half & ((Wide(1) << s) - 1)) == 0 || (half >> s) >> 64)
-        return false;
-    nearest = uint64_t(half >> s);
-    return true;
-}
+
+    // Whether it lies above w (1), below it (-1) or is w (0); 2 when that
+    // cannot be told cheaply. Asked once Nearest has found it near w.
+    int Side(uint64_t w) const
+    {
+        if (shift <= 0) {
+            if (shift <= -8)
+                return 2;
+            const Wide whole = scaled << -shift;
+            return whole > w ? 1 : whole < w ? -1 : 0;
+        }
+        if (shift >= 128)
+            return 2;
+        const Wide whole = scaled >> shift;
+        if (whole != w)
+            return whole > w ? 1 : -1;
+        return (scaled & ((Wide(1) << shift) - 1)) != 0 ? 1 : 0;
+    }
+
+    Wide scaled;
+    int shift;
+};
 
 // A JSON number's text as w * 10^q: `count` significant digits (w, and
 // their characters), without the zeros before and after them.
@@ -462,16 +490,17 @@ struct Rounded {
 // The decimal d, the one of its length nearest to the double x of `bits`,
 // rounded to `keep` digits. x lies within half a unit of d's last digit,
 // so rounding d rounds x the same way unless the digits dropped are
-// exactly half a unit of the kept ones: then it is unsure.
-Rounded RoundTo(const DecimalText& d, size_t keep, uint64_t bits)
+// exactly half a unit of the kept ones: then x rounds up when it lies
+// above d (`side` 1), down when below (-1), and it is unsure when x is d.
+Rounded RoundTo(const DecimalText& d, size_t keep, uint64_t bits, int side)
 {
     Rounded r;
     r.keep = keep;
     const uint64_t unit = kPow10[d.count - keep];
     const uint64_t dropped = d.w % unit;
-    if (dropped == unit / 2)
+    if (dropped == unit / 2 && side != 1 && side != -1)
         return r;
-    r.up = dropped > unit / 2;
+    r.up = dropped == unit / 2 ? side == 1 : dropped > unit / 2;
     uint64_t back = 0;
     if (NearestDouble(d.w / unit + r.up, d.q + int(d.count - keep), back))
         r.result = back == bits ? Rounded::Yes : Rounded::No;
@@ -519,13 +548,17 @@ char* WriteOwnDigits(char* out, std::string_view text)
         return nullptr;
     uint64_t x = 0;
     uint64_t nearest = 0;
-    if (!NearestDouble(d.w, d.q, x) || !(x << 12) || !NearestScaled(x, -d.q, nearest))
+    if (!NearestDouble(d.w, d.q, x) || !(x << 12))
+        return nullptr;
+    const ScaledDouble scaled(x, -d.q);
+    if (!scaled.Nearest(nearest))
         return nullptr;
     // Digits that read back as x but are not the nearest of their length
     // (not printed from x): the nearest ones take their place.
     if (nearest != d.w && !d.Replace(nearest))
         return nullptr;
-    const Rounded shorter = RoundTo(d, d.count - 1, x);
+    const int side = scaled.Side(d.w);
+    const Rounded shorter = RoundTo(d, d.count - 1, x, side);
     if (shorter.result == Rounded::No)
         return WriteDigits(out, d.negative, std::string_view(d.Digits(), d.count), d.q + int(d.count) - 1,
                            int(d.count));
@@ -534,16 +567,16 @@ char* WriteOwnDigits(char* out, std::string_view text)
     // Fewer digits read back: mostly one fewer ("%.17g" of a double whose
     // shortest form has 16), or at most 10 ("%.10g"); else the fewest
     // from 11 are searched for.
-    const Rounded second = RoundTo(d, d.count - 2, x);
+    const Rounded second = RoundTo(d, d.count - 2, x, side);
     if (second.result != Rounded::Yes)
         return second.result == Rounded::No ? WriteRounded(out, d, shorter, int(shorter.keep)) : nullptr;
-    Rounded fewest = RoundTo(d, 10, x);
+    Rounded fewest = RoundTo(d, 10, x, side);
     if (fewest.result != Rounded::No)
         return fewest.result == Rounded::Yes ? WriteRounded(out, d, fewest, 10) : nullptr;
     size_t no = 10;
     fewest = second;
     while (fewest.result == Rounded::Yes && fewest.keep - no > 1) {
-        const Rounded r = RoundTo(d, (no + fewest.keep) / 2, x);
+        const Rounded r = RoundTo(d, (no + fewest.keep) / 2, x, side);
         if (r.result == Rounded::No)
             no = r.keep;
         else

@@ -130,7 +130,8 @@ std::string OwnDigitsForm(const std::string& text, uint64_t& taken)
 
 // Numbers of 16 or 17 digits written from their own digits give the form
 // made in full, and are taken that way only where the digits are proven:
-// no power of two, at most 22 decimals, no rounding that ends on a half.
+// no power of two, at most 22 decimals, no double that lies halfway
+// between two decimals of a length looked at.
 TEST(NumberText, OwnDigitsGiveTheFormMadeInFull)
 {
     const struct {
@@ -152,7 +153,14 @@ TEST(NumberText, OwnDigitsGiveTheFormMadeInFull)
         {"-0.000012345678901234567", "-1.2345678901234568e-05", true},
         {"9007199254740995.0", "9007199254740996", true},
         {"1.2345678901234567e16", "12345678901234568", true},
+        // Digits that end on a half when rounded: the double, a little above
+        // or below them, says which way.
+        {"67.743995017997605", "67.7439950179976", true},
+        {"0.59856679256395395", "0.598566792563954", true},
+        {"-166.30913932551135", "-166.30913932551135", true},
+        {"1700000180.063025", "1700000180.063025", true},
         {"1234567890123456.8", "1234567890123456.8", false},  // its double lies halfway: .75
+        {"1234567890123456.5", "1234567890123456.5", false},  // its double is the half itself
         {"2.384185791015625e-07", "2.384185791015625e-07", false},  // a power of two
         {"2.3841857910156251e-07", "2.384185791015625e-07", false},
         {"9007199254740993.0", "9007199254740992", false},
