@@ -19,6 +19,7 @@ struct EngineCounters {
     uint64_t valueLines = 0;      // of those, an array's plain values written straight from them
     uint64_t partsJoined = 0;     // parts read on their own and joined
     uint64_t partsReordered = 0;  // parts joined with their cells put in the table's order
+    uint64_t partsNumbered = 0;   // parts whose elements were numbered where they joined
     uint64_t parsedAhead = 0;     // elements parsed ahead on a second thread
     uint64_t onePass = 0;         // large objects read in one pass
     uint64_t readAgain = 0;       // large objects whose one pass did not hold
@@ -41,6 +42,7 @@ struct EngineCounters {
         valueLines += other.valueLines;
         partsJoined += other.partsJoined;
         partsReordered += other.partsReordered;
+        partsNumbered += other.partsNumbered;
         parsedAhead += other.parsedAhead;
         onePass += other.onePass;
         readAgain += other.readAgain;

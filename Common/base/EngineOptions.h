@@ -37,6 +37,11 @@ struct EngineOptions {
     // whose members vary) is joined with its lines' cells put in the
     // table's order, and later parts start with the table's columns.
     bool reorderParts = true;
+    // The parts of JSON Lines number their elements from the lines before
+    // them, counted as each part starts; where that holds when they join
+    // (every line one element), their lines are copied as they are instead
+    // of having their numbers raised (SequenceParts).
+    bool numberParts = true;
     // A number of 16 or 17 significant digits (as exporters print doubles)
     // is written from its own digits, rounded to the fewest that read back
     // as its double, once that is proven; not read and formatted anew
@@ -65,7 +70,7 @@ struct EngineOptions {
     {
         EngineOptions o;
         o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = o.keyed =
-            o.reorderParts = o.ownDigits = o.fastWorkbook = false;
+            o.reorderParts = o.numberParts = o.ownDigits = o.fastWorkbook = false;
         return o;
     }
 };

@@ -17,31 +17,35 @@ const std::vector<std::string>& Flattener::Columns() const
     return m_table.Headers();
 }
 
-Table::Appended Flattener::Join(Flattener& part, Array& array, uint64_t count, bool reorder)
+Table::Appended Flattener::Join(Flattener& part, Array& array, uint64_t count, uint64_t numberedAfter,
+                                bool reorder)
 {
     if (array.column < 0)
         return Table::Appended::No;
     // The part's lines have the row's cells before the number empty.
     const std::string lead = array.column > 0 ? Lead(array) + ',' : std::string();
-    const Table::Appended appended = m_table.AppendPart(part.m_table, array.count, lead, size_t(array.column), reorder);
+    // Its numbers are raised by what they fall short of ours (modulo 2^64).
+    const Table::Appended appended =
+        m_table.AppendPart(part.m_table, array.count - numberedAfter, lead, size_t(array.column), reorder);
     if (appended != Table::Appended::No)
         array.count += count;
     return appended;
 }
 
-uint64_t Flattener::Sequence(int path, Row& row, ElementSource& source)
+uint64_t Flattener::Sequence(int path, Row& row, ElementSource& source, uint64_t numberedAfter)
 {
     Extend(row);
     Array array = BeginArray(path, row);
+    array.count = numberedAfter;
     // Elements read another way write their rows themselves: the row's
     // cells are in their lines, as after an element flattened here.
-    for (uint64_t written = 0; source.Next(array);)
+    for (uint64_t written = array.count; source.Next(array);)
         if (array.count != written) {
             written = array.count;
             m_rowWritten = true;
         }
     EndArray(array);
-    return array.count;
+    return array.count - numberedAfter;
 }
 
 const std::string& Flattener::Lead(Array& array)

@@ -52,8 +52,9 @@ public:
         bool leadMade = false;
     };
     // Flattens the elements `source` gives as those of the array at `path`
-    // of `row` (the top-level row for a top-level sequence); their count.
-    uint64_t Sequence(int path, Row& row, ElementSource& source);
+    // of `row` (the top-level row for a top-level sequence), numbered after
+    // `numberedAfter`; their count.
+    uint64_t Sequence(int path, Row& row, ElementSource& source, uint64_t numberedAfter = 0);
     void Element(Array& array, const JsonDocument& doc, uint32_t node);
 
     // Emits the top-level row if cells were set since the last emission.
@@ -64,10 +65,10 @@ public:
     // columns ours had before the sequence (or some of ours since) and none
     // of its row's cells; its lines' cells are put in our columns' order
     // when `reorder` allows (Table::AppendPart); `count`: how many elements
-    // it flattened, which `array` then has more. No, with nothing changed,
-    // when its columns cannot be taken: its elements must then be flattened
-    // here, in order.
-    Table::Appended Join(Flattener& part, Array& array, uint64_t count, bool reorder);
+    // it flattened, numbered after `numberedAfter`, which `array` then has
+    // more. No, with nothing changed, when its columns cannot be taken: its
+    // elements must then be flattened here, in order.
+    Table::Appended Join(Flattener& part, Array& array, uint64_t count, uint64_t numberedAfter, bool reorder);
 
     // The order of an object's members, and what a name given twice does.
     MemberOrder Order() { return MemberOrder(m_paths); }

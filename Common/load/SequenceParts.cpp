@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -32,6 +33,17 @@ constexpr size_t kPartMargin = 4096;
 // The rows of the parts that wait to be joined are kept in this much
 // memory together; beyond it, in files.
 constexpr size_t kPartRowMemory = 12 << 20;
+
+// The line feeds in [p, end).
+uint64_t LineFeeds(const char* p, const char* end)
+{
+    uint64_t feeds = 0;
+    for (; end - p >= 64; p += 64)
+        feeds += uint64_t(std::popcount(ByteScan::ByteMask(p, '\n')));
+    for (; p < end; ++p)
+        feeds += *p == '\n';
+    return feeds;
+}
 
 // Stops the threads reading parts and waits for them, at the latest when
 // the parts are about to go.
@@ -185,7 +197,9 @@ struct SequenceParts::Part {
     std::optional<RecordLines> records;
     std::optional<JsonReader> reader;
     Row top;
-    uint64_t count = 0;  // of the elements flattened
+    uint64_t count = 0;          // of the elements flattened
+    uint64_t numberedAfter = 0;  // the number their numbers start after
+    bool numbered = false;       // from the lines before the part
     Stretch stretch;
     const char* begin = nullptr;  // the stretch in the input
     const char* text = nullptr;   // the same where the reader reads it
@@ -207,6 +221,30 @@ struct SequenceParts::Sequence {
     std::string_view member;
     size_t longest;  // bytes of the longest part, with its margin
     std::atomic<bool> cancel{false};
+
+    // Of JSON Lines, the line feeds of each stretch (the first read before
+    // the cuts, then each part's), counted as it starts to be read, so that
+    // a part can number its elements as the lines before it (when each is
+    // one element) and join without its numbers raised.
+    static constexpr uint64_t kUncounted = uint64_t(-1);
+    void CountLines(size_t stretch, const char* begin, const char* end)
+    {
+        if (lines)
+            lines[stretch].store(LineFeeds(begin, end), std::memory_order_release);
+    }
+    // The lines before part `i`, when every stretch before it was counted.
+    uint64_t LinesBefore(size_t i) const
+    {
+        uint64_t before = 0;
+        for (size_t stretch = 0; lines && stretch <= i; ++stretch) {
+            const uint64_t counted = lines[stretch].load(std::memory_order_acquire);
+            if (counted == kUncounted)
+                return kUncounted;
+            before += counted;
+        }
+        return lines ? before : kUncounted;
+    }
+    std::unique_ptr<std::atomic<uint64_t>[]> lines{};
 
     // The columns a part starts with, taken when it is claimed: those of the
     // table before a large object's array, then (once a part came with its
@@ -282,9 +320,14 @@ void SequenceParts::ReadPart(Part& part, size_t i, Sequence& sequence, TextBuffe
     const int path = sequence.member.empty() ? Flattener::kRootPath
                                              : part.flattener->MemberPath(Flattener::kRootPath, sequence.member);
     part.stretch = Stretch{end ? part.text + (end - begin) : nullptr};
+    if (end)
+        sequence.CountLines(i + 1, part.text, part.stretch.end);
+    const uint64_t before = sequence.LinesBefore(i);
+    part.numbered = before != Sequence::kUncounted;
+    part.numberedAfter = part.numbered ? before : 0;
     part.sequence.Start(*part.flattener, *part.reader, Until(sequence.next, part.stretch),
                         sequence.records ? &*part.records : nullptr, false, &sequence.cancel);
-    part.count = part.flattener->Sequence(path, part.top, part.sequence);
+    part.count = part.flattener->Sequence(path, part.top, part.sequence, part.numberedAfter);
     part.overran = part.text != begin && to < part.text + (m_data + m_size - begin) && part.reader->Cursor() >= to;
     if (m_file && part.text == begin)
         m_file->Release(begin, part.reader->Cursor());
@@ -325,6 +368,12 @@ uint64_t SequenceParts::Read(JsonReader& reader, const SequenceReader::Step& nex
     for (size_t i = 0; i < std::min(cuts.size(), ahead); ++i)
         parts.push_back(std::make_unique<Part>(rowMemory, m_options, m_file));
     Sequence shared{cuts, next, inArray, flattener.StripTags(), records != nullptr, member, longest};
+    if (!inArray && m_options.numberParts) {
+        shared.lines = std::make_unique<std::atomic<uint64_t>[]>(cuts.size());
+        for (size_t i = 0; i < cuts.size(); ++i)
+            shared.lines[i] = Sequence::kUncounted;
+        shared.CountLines(0, reader.Cursor(), cuts[0]);
+    }
     if (!member.empty())
         shared.SetStartColumns(columns);
     PartSchedule schedule(cuts.size(), parts.size());
@@ -365,9 +414,12 @@ uint64_t SequenceParts::Read(JsonReader& reader, const SequenceReader::Step& nex
             Part& part = *parts[i % parts.size()];
             if (part.overran || part.reader->HasErrors())
                 break;
-            const Table::Appended appended = flattener.Join(*part.flattener, array, part.count, m_options.reorderParts);
+            const bool inPlace = part.numbered && part.numberedAfter == array.count;
+            const Table::Appended appended =
+                flattener.Join(*part.flattener, array, part.count, part.numberedAfter, m_options.reorderParts);
             if (appended == Table::Appended::No)
                 break;
+            m_counters.partsNumbered += inPlace;
             reader.SetCursor(part.InInput(part.reader->Cursor()));
             last = part.stretch;
             if (inArray && !last.reached && !last.passed)

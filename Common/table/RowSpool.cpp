@@ -268,6 +268,24 @@ void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset, std::str
     for (const Run& run : part.m_runs) {
         const uint64_t before = Bytes();
         const size_t pad = run.cells < width ? width - run.cells : 0;
+        if (!numberOffset && prefix.empty() && !skip && !pad) {
+            // Lines numbered as they are to be (see Append): the run in as
+            // few pieces as the memory the lines are kept in allows.
+            const size_t end = part.m_lineEnds[line + run.rows - 1];
+            for (size_t at = begin; at < end;) {
+                const size_t room = m_memoryLimit > m_used ? m_memoryLimit - m_used : 0;
+                const size_t take = std::min(end - at, std::max(room, size_t(64) << 10));
+                std::memcpy(Reserve(take), text + at, take);
+                m_used += take;
+                at += take;
+                if (m_used >= m_memoryLimit)
+                    Spill();
+            }
+            line += run.rows;
+            begin = end;
+            AddRun(run.cells, Bytes() - before, run.rows);
+            continue;
+        }
         for (uint64_t r = 0; r < run.rows; ++r) {
             const size_t end = part.m_lineEnds[line++];
             const char* rest = text + begin + skip;
@@ -298,7 +316,9 @@ void RowSpool::AppendRewritten(RowSpool& part, uint64_t numberOffset)
     uint64_t offset = 0;
     for (const Run& run : part.m_runs) {
         const uint64_t before = Bytes();
-        if (!part.RewriteRange(sink, offset, run.bytes, std::string(), numberOffset))
+        const bool read = numberOffset ? part.RewriteRange(sink, offset, run.bytes, std::string(), numberOffset)
+                                       : part.CopyRange(sink, offset, run.bytes);
+        if (!read)
             m_broken = true;  // its file could not be read back
         AddRun(run.cells, Bytes() - before, run.rows);
         offset += run.bytes;

@@ -78,8 +78,10 @@ public:
     uint64_t FileStart() const { return m_fileStart; }
 
     // Adds the lines of a later stretch of the same sequence, read on its
-    // own: its element numbers (each line's first cell) started again at 1,
-    // so they are written here raised by `numberOffset`. Clears `part`.
+    // own: its element numbers (each line's first cell) are written here
+    // raised by `numberOffset` (modulo 2^64: a part that numbered its
+    // elements from too far on has them lowered); lines that need no other
+    // change are copied as they are. Clears `part`.
     // Should its lines not be readable, writing ours fails from then on.
     // With `skip`, each line of the part starts with that many separators
     // (the empty cells before its number), which `prefix` replaces. Lines

@@ -45,7 +45,7 @@ size_t Table::Rename(int index, std::string_view name)
     return removed;
 }
 
-Table::Appended Table::AppendPart(Table& part, uint64_t elementsBefore, std::string_view prefix, size_t skip,
+Table::Appended Table::AppendPart(Table& part, uint64_t numberOffset, std::string_view prefix, size_t skip,
                                   bool reorder)
 {
     const size_t common = std::min(m_headers.size(), part.m_headers.size());
@@ -57,7 +57,7 @@ Table::Appended Table::AppendPart(Table& part, uint64_t elementsBefore, std::str
             return Appended::No;
         for (size_t i = common; i < part.m_headers.size(); ++i)
             ColumnOf(part.m_headers[i]);
-        m_rows.Append(part.m_rows, elementsBefore, prefix, skip, uint32_t(m_headers.size()));
+        m_rows.Append(part.m_rows, numberOffset, prefix, skip, uint32_t(m_headers.size()));
         return Appended::InOrder;
     }
     if (!reorder || same <= skip || !m_rows.CanAppend(part.m_rows, skip))
@@ -70,6 +70,6 @@ Table::Appended Table::AppendPart(Table& part, uint64_t elementsBefore, std::str
     order.from.assign(m_headers.size() - same, CellOrder::kNoCell);
     for (size_t i = same; i < part.m_headers.size(); ++i)
         order.from[size_t(ours[i - same]) - same] = uint32_t(i);
-    m_rows.AppendReordered(part.m_rows, elementsBefore, order, uint32_t(m_headers.size()), prefix, skip);
+    m_rows.AppendReordered(part.m_rows, numberOffset, order, uint32_t(m_headers.size()), prefix, skip);
     return Appended::Reordered;
 }

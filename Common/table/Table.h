@@ -47,13 +47,13 @@ public:
     // own from the elements that follow ours in the same sequence; `part`
     // is left empty. Its lines start with `skip` empty cells, whose text
     // `prefix` replaces (the cells of the sequence's own row), and their
-    // element numbers are raised by `elementsBefore`. InOrder when its
+    // element numbers are raised by `numberOffset`. InOrder when its
     // columns start as ours do: every line of it means what it would have
     // meant here. Else, with `reorder`, Reordered: its columns from the
     // first that differs (after its number's) are found among ours or made
     // after them, in its order, and its lines' cells put in ours. No, with
     // nothing changed, when its lines cannot be taken so.
-    Appended AppendPart(Table& part, uint64_t elementsBefore, std::string_view prefix = {}, size_t skip = 0,
+    Appended AppendPart(Table& part, uint64_t numberOffset, std::string_view prefix = {}, size_t skip = 0,
                         bool reorder = false);
 
 private:

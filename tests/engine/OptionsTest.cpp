@@ -114,6 +114,17 @@ std::string ArraysInside()
     return json + "]";
 }
 
+// JSON Lines whose lines are not one value each: blank lines, two values
+// on a line, a value over two lines. Parts that number their elements from
+// the lines before them number them too high or too low.
+std::string UnevenLines()
+{
+    std::string json;
+    for (int i = 0; i < 240; ++i)
+        json += kRecord + (i % 37 == 5 ? "\n\n" : i % 41 == 7 ? " " : "\n");
+    return json + R"({"id":8,)" "\n" R"("name":"m"})" "\n" + json;
+}
+
 struct Input {
     std::string json;
     // Several top-level values (JSON Lines, or text between them): read
@@ -136,6 +147,7 @@ std::vector<Input> Inputs()
         // Arrays of scalars that turn into something else.
         {R"([{"v":[1,2]},{"v":[3,4]},{"v":[5,{"x":6}]},{"v":[7,[8]]},{"v":[]},{"v":[9]}])"},
         {Repeat(200, kRecord, "", "\n", "\n"), true},                                   // JSON Lines
+        {UnevenLines(), true},
         {kRecord + "\nINFO log rotated\n" + Repeat(200, kRecord, "", "\n", "\n"), true},  // noise between values
         {Repeat(200, kRecord) + "\n[INFO] exported 200 rows\n", true},                   // text after the value
         {R"({"meta":{"v":"x"},"count":3,"data":)" + Repeat(300, kRecord) + "}"},  // one pass
@@ -198,6 +210,9 @@ EngineOptions Tricks(unsigned bits)
     o.ownDigits = bits & kLeads;
     o.keyed = bits & kKeyed;
     o.reorderParts = bits & kReorderParts;
+    // Parts numbered from their lines differ from the rest only in how their
+    // lines join: they share the bit of the other way of joining.
+    o.numberParts = bits & kReorderParts;
     o.cutInput = 0;
     o.partInput = 500;
     o.onePassInput = 1000;
@@ -576,6 +591,8 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
          &EngineCounters::directLines},
         {"parts joined", Repeat(200, kRecord), &EngineCounters::partsJoined},
         {"parts of JSON Lines", Repeat(200, kRecord, "", "\n", "\n"), &EngineCounters::partsJoined},
+        {"parts of JSON Lines numbered where they join", Repeat(200, kRecord, "", "\n", "\n"),
+         &EngineCounters::partsNumbered},
         {"parts put in the table's order", Sparse(), &EngineCounters::partsReordered},
         {"parsed ahead", Repeat(300, kMixed), &EngineCounters::parsedAhead, kNoParts},
         {"one pass", R"({"m":1,"data":)" + Repeat(300, kRecord) + "}", &EngineCounters::onePass},
