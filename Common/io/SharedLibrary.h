@@ -14,16 +14,17 @@ public:
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
-    // False when it could not be loaded, or a function Bind asked for is
+    // False when it could not be loaded, or a function asked for is
     // missing; Error then says why.
     bool Loaded() const { return m_handle && m_error.empty(); }
     const std::string& Error() const { return m_error; }
 
-    // Points `function` at the library's function of that name.
+    // The library's function of that name, of type `Function`; null when
+    // it has none.
     template <typename Function>
-    void Bind(Function*& function, const char* name)
+    Function* Find(const char* name)
     {
-        function = reinterpret_cast<Function*>(Symbol(name));
+        return reinterpret_cast<Function*>(Symbol(name));
     }
 
 private:

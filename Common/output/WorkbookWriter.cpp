@@ -14,37 +14,28 @@
 // The functions of libxlsxwriter used here, from the library loaded at the
 // first workbook (dlopen counts the loads: later ones cost nothing).
 struct WorkbookWriter::Xlsx {
-    Xlsx() : library(TABULOX_XLSXWRITER_LIBRARY)
-    {
-        library.Bind(workbook_new_opt, "workbook_new_opt");
-        library.Bind(workbook_add_format, "workbook_add_format");
-        library.Bind(workbook_add_worksheet, "workbook_add_worksheet");
-        library.Bind(workbook_close, "workbook_close");
-        library.Bind(lxw_workbook_free, "lxw_workbook_free");
-        library.Bind(lxw_strerror, "lxw_strerror");
-        library.Bind(format_set_bold, "format_set_bold");
-        library.Bind(worksheet_freeze_panes, "worksheet_freeze_panes");
-        library.Bind(worksheet_autofilter, "worksheet_autofilter");
-        library.Bind(worksheet_set_column, "worksheet_set_column");
-        library.Bind(worksheet_write_number, "worksheet_write_number");
-        library.Bind(worksheet_write_boolean, "worksheet_write_boolean");
-        library.Bind(worksheet_write_string, "worksheet_write_string");
-    }
-
-    SharedLibrary library;
-    decltype(::workbook_new_opt)* workbook_new_opt = nullptr;
-    decltype(::workbook_add_format)* workbook_add_format = nullptr;
-    decltype(::workbook_add_worksheet)* workbook_add_worksheet = nullptr;
-    decltype(::workbook_close)* workbook_close = nullptr;
-    decltype(::lxw_workbook_free)* lxw_workbook_free = nullptr;
-    decltype(::lxw_strerror)* lxw_strerror = nullptr;
-    decltype(::format_set_bold)* format_set_bold = nullptr;
-    decltype(::worksheet_freeze_panes)* worksheet_freeze_panes = nullptr;
-    decltype(::worksheet_autofilter)* worksheet_autofilter = nullptr;
-    decltype(::worksheet_set_column)* worksheet_set_column = nullptr;
-    decltype(::worksheet_write_number)* worksheet_write_number = nullptr;
-    decltype(::worksheet_write_boolean)* worksheet_write_boolean = nullptr;
-    decltype(::worksheet_write_string)* worksheet_write_string = nullptr;
+    SharedLibrary library{TABULOX_XLSXWRITER_LIBRARY};
+    decltype(&::workbook_new_opt) workbook_new_opt = library.Find<decltype(::workbook_new_opt)>("workbook_new_opt");
+    decltype(&::workbook_add_format) workbook_add_format =
+        library.Find<decltype(::workbook_add_format)>("workbook_add_format");
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet =
+        library.Find<decltype(::workbook_add_worksheet)>("workbook_add_worksheet");
+    decltype(&::workbook_close) workbook_close = library.Find<decltype(::workbook_close)>("workbook_close");
+    decltype(&::lxw_workbook_free) lxw_workbook_free = library.Find<decltype(::lxw_workbook_free)>("lxw_workbook_free");
+    decltype(&::lxw_strerror) lxw_strerror = library.Find<decltype(::lxw_strerror)>("lxw_strerror");
+    decltype(&::format_set_bold) format_set_bold = library.Find<decltype(::format_set_bold)>("format_set_bold");
+    decltype(&::worksheet_freeze_panes) worksheet_freeze_panes =
+        library.Find<decltype(::worksheet_freeze_panes)>("worksheet_freeze_panes");
+    decltype(&::worksheet_autofilter) worksheet_autofilter =
+        library.Find<decltype(::worksheet_autofilter)>("worksheet_autofilter");
+    decltype(&::worksheet_set_column) worksheet_set_column =
+        library.Find<decltype(::worksheet_set_column)>("worksheet_set_column");
+    decltype(&::worksheet_write_number) worksheet_write_number =
+        library.Find<decltype(::worksheet_write_number)>("worksheet_write_number");
+    decltype(&::worksheet_write_boolean) worksheet_write_boolean =
+        library.Find<decltype(::worksheet_write_boolean)>("worksheet_write_boolean");
+    decltype(&::worksheet_write_string) worksheet_write_string =
+        library.Find<decltype(::worksheet_write_string)>("worksheet_write_string");
 };
 
 WorkbookWriter::WorkbookWriter(std::string path, std::string sheetBase, std::string tempFolder, Limits limits)

@@ -314,12 +314,10 @@ TEST(WorkbookWriter, Zip64FormReadsBack)
 TEST(SharedLibrary, LoadsOrSaysWhyNot)
 {
     SharedLibrary c("libc.so.6");
-    size_t (*length)(const char*) = nullptr;
-    c.Bind(length, "strlen");
+    const auto length = c.Find<size_t(const char*)>("strlen");
     ASSERT_TRUE(c.Loaded()) << c.Error();
     EXPECT_EQ(length("four"), 4u);
-    void (*none)() = nullptr;
-    c.Bind(none, "tabulox_no_such_function");
+    const auto none = c.Find<void()>("tabulox_no_such_function");
     EXPECT_FALSE(c.Loaded());
     EXPECT_EQ(none, nullptr);
     EXPECT_NE(c.Error().find("tabulox_no_such_function"), std::string::npos) << c.Error();
