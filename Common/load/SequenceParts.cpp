@@ -360,10 +360,11 @@ uint64_t SequenceParts::Read(JsonReader& reader, const SequenceReader::Step& nex
     // others wait for it about a third of the time. Parts of the size asked
     // for wait in memory a few more, sharing the memory their rows are
     // kept in; parts that hold large elements (each with its document and
-    // its rows) no more than that.
+    // its rows, mostly written to their files anyway) no more than that,
+    // with half of it.
     const bool small = longest <= 2 * m_options.partInput + kPartMargin;
     const size_t ahead = std::max<size_t>(3, size_t(threads) + (small ? 3 : 1));
-    const size_t rowMemory = kPartRowMemory / ahead;
+    const size_t rowMemory = kPartRowMemory / (small ? ahead : 2 * ahead);
     std::vector<std::unique_ptr<Part>> parts;
     for (size_t i = 0; i < std::min(cuts.size(), ahead); ++i)
         parts.push_back(std::make_unique<Part>(rowMemory, m_options, m_file));
