@@ -268,7 +268,7 @@ void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset, std::str
     for (const Run& run : part.m_runs) {
         const uint64_t before = Bytes();
         const size_t pad = run.cells < width ? width - run.cells : 0;
-        if (!numberOffset && prefix.empty() && !skip && !pad) {
+        if (!numberOffset && prefix.empty() && !skip && !pad && run.rows) {
             // Lines numbered as they are to be (see Append): the run in as
             // few pieces as the memory the lines are kept in allows.
             const size_t end = part.m_lineEnds[line + run.rows - 1];
