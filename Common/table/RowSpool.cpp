@@ -213,16 +213,30 @@ bool RowSpool::RewriteRange(uint64_t begin, uint64_t size, LineRewriter& rewrite
            rewriter.Finish();
 }
 
+// Bytes of lines (a line may come in pieces), at the end of the spool: in
+// pieces that fit the memory the lines are kept in, which spills as it
+// fills.
+void RowSpool::Take(const char* data, size_t size)
+{
+    while (size) {
+        const size_t room = m_memoryLimit > m_used ? m_memoryLimit - m_used : 0;
+        const size_t take = std::min(size, std::max(room, size_t(64) << 10));
+        std::memcpy(Reserve(take), data, take);
+        m_used += take;
+        data += take;
+        size -= take;
+        if (m_used >= m_memoryLimit)
+            Spill();
+    }
+}
+
 // Lines written as bytes, at the end of the spool.
 class RowSpool::Sink : public ByteSink {
 public:
     explicit Sink(RowSpool& spool) : m_spool(spool) {}
     bool Write(const char* data, size_t size) override
     {
-        std::memcpy(m_spool.Reserve(size), data, size);
-        m_spool.m_used += size;
-        if (m_spool.m_used >= m_spool.m_memoryLimit)
-            m_spool.Spill();
+        m_spool.Take(data, size);
         return true;
     }
 
@@ -269,18 +283,9 @@ void RowSpool::AppendLines(const RowSpool& part, uint64_t numberOffset, std::str
         const uint64_t before = Bytes();
         const size_t pad = run.cells < width ? width - run.cells : 0;
         if (!numberOffset && prefix.empty() && !skip && !pad && run.rows) {
-            // Lines numbered as they are to be (see Append): the run in as
-            // few pieces as the memory the lines are kept in allows.
+            // Lines numbered as they are to be (see Append): the run at once.
             const size_t end = part.m_lineEnds[line + run.rows - 1];
-            for (size_t at = begin; at < end;) {
-                const size_t room = m_memoryLimit > m_used ? m_memoryLimit - m_used : 0;
-                const size_t take = std::min(end - at, std::max(room, size_t(64) << 10));
-                std::memcpy(Reserve(take), text + at, take);
-                m_used += take;
-                at += take;
-                if (m_used >= m_memoryLimit)
-                    Spill();
-            }
+            Take(text + begin, end - begin);
             line += run.rows;
             begin = end;
             AddRun(run.cells, Bytes() - before, run.rows);

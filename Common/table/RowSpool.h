@@ -107,6 +107,7 @@ private:
         uint64_t rows;
     };
     class Sink;
+    void Take(const char* data, size_t size);
     bool Spill();
     void Grow(size_t bytes);
     void AddRun(uint32_t cells, uint64_t bytes, uint64_t rows)
