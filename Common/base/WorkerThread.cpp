@@ -1,6 +1,8 @@
 #include "WorkerThread.h"
 
+#include <algorithm>
 #include <new>
+#include <sched.h>
 #include <system_error>
 #include <utility>
 
@@ -11,4 +13,12 @@ std::thread WorkerThread::Start(std::function<void()> work)
     } catch (const std::system_error&) {
         throw std::bad_alloc();
     }
+}
+
+unsigned WorkerThread::Cores()
+{
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return unsigned(CPU_COUNT(&cores));
+    return std::max(1u, std::thread::hardware_concurrency());
 }

@@ -10,4 +10,9 @@
 class WorkerThread {
 public:
     static std::thread Start(std::function<void()> work);
+    // The cores this process may run on, at least one: those its CPU
+    // affinity allows (a container's, taskset's), not all the machine has,
+    // so that it starts no more threads than can run at once (each costs
+    // memory).
+    static unsigned Cores();
 };

@@ -71,7 +71,7 @@ SequenceParts::SequenceParts(const char* data, size_t size, MappedFile* file, co
 
 unsigned SequenceParts::Threads() const
 {
-    return m_options.threads ? m_options.threads : std::max(1u, std::thread::hardware_concurrency());
+    return m_options.threads ? m_options.threads : WorkerThread::Cores();
 }
 
 // The place at or after `p`, before `last`, that looks like the start of an

@@ -6,6 +6,7 @@
 #include "JsonReader.h"
 #include "MappedFile.h"
 #include "RecordLines.h"
+#include "WorkerThread.h"
 
 namespace {
 // How many elements tell whether a sequence holds records.
@@ -42,7 +43,7 @@ void SequenceReader::Restart(bool ahead)
 {
     m_ahead = ahead && m_options.parseAhead &&
               size_t(m_reader->End() - m_reader->Cursor()) > m_options.parseAheadInput &&
-              std::thread::hardware_concurrency() > 1;
+              WorkerThread::Cores() > 1;
     m_released = m_reader->Cursor();
     m_byLayout = false;
     m_count = 0;

@@ -11,6 +11,7 @@
 #include "CellText.h"
 #include "DeflatePieces.h"
 #include "WorkbookCell.h"
+#include "WorkerThread.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr size_t kPieceBytes = 1 << 20;
 
 FastWorkbookWriter::FastWorkbookWriter(std::string path, std::string sheetBase, unsigned threads, Limits limits)
     : m_path(std::move(path)), m_sheetBase(std::move(sheetBase)),
-      m_threads(threads ? threads : std::max(1u, std::thread::hardware_concurrency())), m_limits(limits)
+      m_threads(threads ? threads : WorkerThread::Cores()), m_limits(limits)
 {
 }
 

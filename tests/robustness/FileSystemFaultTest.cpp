@@ -423,6 +423,9 @@ TEST_F(FileSystemFault, DialectWithoutATemporaryFolderConvertsUnderAMemoryLimit)
     ChildLimits limits;
     limits.tempFolder = scratch.Path() / "missing";
     limits.addressSpaceLimit = 200ll << 20;  // far below the CSV held in memory
+    // Each thread reserves room of its own (its stack, its heap): on two
+    // cores, as on the smallest machine it runs on, whatever this one has.
+    limits.cores = 2;
 
     const ChildRun run =
         RunChild(TABULOXCMD_PATH, {"--delimiter", ";", input.string(), output.string()}, scratch.Path(), limits);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -85,6 +86,17 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
         if (limits.addressSpaceLimit > 0) {
             const rlimit limit{rlim_t(limits.addressSpaceLimit), rlim_t(limits.addressSpaceLimit)};
             setrlimit(RLIMIT_AS, &limit);
+        }
+        if (limits.cores > 0) {
+            cpu_set_t all, some;
+            CPU_ZERO(&some);
+            if (sched_getaffinity(0, sizeof all, &all) == 0)
+                for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < limits.cores; ++cpu)
+                    if (CPU_ISSET(cpu, &all)) {
+                        CPU_SET(cpu, &some);
+                        ++taken;
+                    }
+            sched_setaffinity(0, sizeof some, &some);
         }
         if (limits.userId != -1 && (setgroups(0, nullptr) != 0 || setgid(gid_t(limits.userId)) != 0 || setuid(uid_t(limits.userId)) != 0))
             _exit(127);

@@ -16,6 +16,9 @@ struct ChildLimits {
     // a user's shell starts it (ulimit -f).
     bool fileSizeSignal = false;
     long long addressSpaceLimit = 0;  // RLIMIT_AS in bytes (ulimit -v); 0 for none
+    // The child may run on this many of the cores it could (its CPU
+    // affinity, as taskset sets it); 0 for all.
+    int cores = 0;
     std::filesystem::path tempFolder;  // TMPDIR for the child, when set
     // The child's whole environment, when set (then without TMPDIR unless
     // tempFolder is set too).
