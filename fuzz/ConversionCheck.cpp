@@ -173,6 +173,7 @@ EngineOptions EagerOptions(uint8_t bits, size_t size)
     options.keyed = bits & 128;
     options.reorderParts = (size / 3) % 2;  // the bits are all taken: by the size, beside the threads
     options.ownDigits = (size / 6) % 2;
+    options.recordRuns = (size / 12) % 2;
     options.cutInput = 0;
     options.partInput = 1 + size % 64;
     options.onePassInput = 0;

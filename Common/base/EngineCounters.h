@@ -7,6 +7,7 @@
 struct EngineCounters {
     uint64_t records = 0;         // elements read by their layout (RecordLines)
     uint64_t directLines = 0;     // lines written straight from record values
+    uint64_t runRecords = 0;      // of those, read in a run after the one before, its gap stepped over there
     uint64_t keyedRecords = 0;    // flat records read with their columns found by name
     // The lines of records read by layout, by the way they were formed:
     uint64_t flatLines = 0;       // the number, then the values (a large object's array: after its prefix)
@@ -31,6 +32,7 @@ struct EngineCounters {
     {
         records += other.records;
         directLines += other.directLines;
+        runRecords += other.runRecords;
         keyedRecords += other.keyedRecords;
         flatLines += other.flatLines;
         sharedLines += other.sharedLines;

@@ -11,6 +11,11 @@ struct EngineOptions {
     // from the text, their lines written straight from their values
     // (RecordLines).
     bool records = true;
+    // After a record read by its layout, the records of that layout that
+    // follow are read in one run, which steps over the plain gap between
+    // them (an array's comma, JSON Lines' line breaks) itself instead of
+    // handing each back to the sequence's step (RecordLines::ReadOn).
+    bool recordRuns = true;
     // A long top-level sequence (or a large object's big array) is cut into
     // parts read on several threads and joined in order (SequenceParts).
     bool parts = true;
@@ -69,7 +74,7 @@ struct EngineOptions {
     static EngineOptions Reference()
     {
         EngineOptions o;
-        o.records = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = o.keyed =
+        o.records = o.recordRuns = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = o.keyed =
             o.reorderParts = o.numberParts = o.ownDigits = o.fastWorkbook = false;
         return o;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CellText.h"
+#include "JsonTokens.h"
 #include "JsonReader.h"
 #include "QuotedString.h"
 #include "RecordReader.h"
@@ -228,14 +229,19 @@ void RecordLines::LearnLead(const Flattener::Array& array)
 }
 
 // The layout the record at the reader's cursor has, of those learnt for
-// `array`'s elements, read into m_values; moved to the front. False when
-// it has none of them.
+// `array`'s elements, read into m_values and the cursor moved past it; the
+// layout moved to the front. False when it has none of them.
 bool RecordLines::Match(const Flattener::Array& array, JsonReader& reader)
 {
+    if (reader.Stopped())
+        return false;
     for (auto it = m_layouts.begin(); it != m_layouts.end(); ++it) {
-        if (it->shape.Empty() || it->path != array.path ||
-            !RecordReader::Read(reader, it->shape, m_values, m_strings))
+        if (it->shape.Empty() || it->path != array.path)
             continue;
+        const char* end = RecordReader::Read(reader.Cursor(), reader.End(), it->shape, m_values, m_strings);
+        if (!end)
+            continue;
+        reader.SetCursor(end);
         std::rotate(m_layouts.begin(), it, it + 1);
         m_layout = &m_layouts.front();
         m_learning.Worked();
@@ -250,23 +256,60 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
     // layouts are tried first only now and then, and win back the records
     // that fit them.
     const bool byName = m_keyedLast && ++m_keyedRun % Patience::kTries != 0;
+    m_matched = false;
     if (byName && ReadKeyed(array, reader))
         return true;
     const char* start = reader.Cursor();
     if (!Match(array, reader))
         return !byName && ReadKeyed(array, reader);
     m_keyedLast = false;
+    m_matched = true;
+    m_flattener.Extend(*array.row);  // then each record's row is a copy of full width
+    Write(array, size_t(reader.Cursor() - start), m_table.Columns());
+    return true;
+}
+
+uint32_t RecordLines::ReadOn(Flattener::Array& array, JsonReader& reader, JsonTokens::Gap gap, const char* limit,
+                             uint32_t most)
+{
+    if (!m_matched)
+        return 0;
+    // A record of the layout adds no column: the row and the width stay.
+    const size_t columns = m_table.Columns();
+    const RecordShape& shape = m_layout->shape;
+    const char* const end = reader.End();
+    const char* p = reader.Cursor();
+    uint32_t read = 0;
+    for (; read < most; ++read) {
+        const char* start = JsonTokens::NextObject(p, end, gap);
+        if (!start || start >= limit)
+            break;
+        // The next page ahead, so the walk through the input seldom waits
+        // for memory.
+        __builtin_prefetch(start + 4096);
+        const char* after = RecordReader::Read(start, end, shape, m_values, m_strings);
+        if (!after)
+            break;
+        Write(array, size_t(after - start), columns);
+        p = after;
+    }
+    reader.SetCursor(p);
+    m_counters.runRecords += read;
+    return read;
+}
+
+// The lines of the record just read into m_values from `input` bytes, in
+// a table of `columns` columns.
+inline void RecordLines::Write(Flattener::Array& array, size_t input, size_t columns)
+{
     ++m_counters.records;
     // Every cell of the record's rows is made of its text, each of its
     // values at most once a line (and two element numbers). A bound that
     // is small is taken as the room a row needs instead of adding up its
     // cells.
-    const size_t columns = m_table.Columns();
-    const LineWriter::Pieces record{
-        .input = size_t(reader.Cursor() - start), .values = columns, .numbers = 2, .cells = columns};
+    const LineWriter::Pieces record{.input = input, .values = columns, .numbers = 2, .cells = columns};
     const bool bounded = LineWriter::Room(record) <= kRecordRoom;
     const JsonNode* values = m_values.data();
-    m_flattener.Extend(*array.row);  // then each record's row is a copy of full width
     const bool top = array.path == Flattener::kRootPath;
     if (m_layout->shape.flat && bounded && (top || array.row == m_layout->leadRow))
         FlatLine(array, values, record);
@@ -275,7 +318,6 @@ bool RecordLines::Read(Flattener::Array& array, JsonReader& reader)
     else
         RowLines(array, values, bounded ? &record : nullptr);
     m_strings.Clear();
-    return true;
 }
 
 // The line of a flat record: the number (after the array's lead), then the

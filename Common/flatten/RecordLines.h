@@ -28,6 +28,7 @@
 #include "EngineCounters.h"
 #include "Flattener.h"
 #include "JsonDocument.h"
+#include "JsonTokens.h"
 #include "KeyedRecords.h"
 #include "Patience.h"
 #include "RecordReader.h"
@@ -49,6 +50,12 @@ public:
     // Reads and writes the element of `array` at the reader's cursor when
     // it has the layout learnt; false (nothing read) otherwise.
     bool Read(Flattener::Array& array, JsonReader& reader);
+    // After a record Read by its layout (none else), reads and writes the records that
+    // follow with the same layout, each after the plain `gap`, that start
+    // before `limit`: `most` at most. Their count; the reader is left after
+    // the last one read, before the gap of the next element.
+    uint32_t ReadOn(Flattener::Array& array, JsonReader& reader, JsonTokens::Gap gap, const char* limit,
+                    uint32_t most);
 
 private:
     struct Layout {
@@ -67,6 +74,7 @@ private:
     void ListCells(uint32_t first, uint32_t count, std::vector<int>& cells);
     void LearnLayout(const Flattener::Array& array);
     void LearnLead(const Flattener::Array& array);
+    void Write(Flattener::Array& array, size_t input, size_t columns);
     // The composers of a record's lines: each says which pieces they have;
     // `record` is the pieces the record's text bounds its lines by. The
     // hot ones inlined: the line stays in registers, its bound computed once.
@@ -94,6 +102,7 @@ private:
     Patience m_learning;       // layouts learnt that no record had
     std::optional<KeyedRecords> m_keyed;  // records by name, when asked for
     bool m_keyedLast = false;             // the last element was read by name
+    bool m_matched = false;               // the last element was read by its layout
     uint32_t m_keyedRun = 0;
     std::vector<JsonNode> m_values;
     std::vector<size_t> m_arrays;  // where each array's values start

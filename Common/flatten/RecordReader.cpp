@@ -295,27 +295,21 @@ const char* Walk::Array(const char* p, const RecordShape::Member& member, std::v
 
 }  // namespace
 
-bool RecordReader::Read(JsonReader& reader, const RecordShape& shape, std::vector<JsonNode>& values,
-                        StringArena& arena)
+const char* RecordReader::Read(const char* p, const char* end, const RecordShape& shape,
+                               std::vector<JsonNode>& values, StringArena& arena)
 {
-    if (reader.Stopped())
-        return false;
     const StringArena::Mark mark = arena.GetMark();
-    const Walk walk(reader.End(), shape, arena);
-    const char* end;
+    const Walk walk(end, shape, arena);
     if (shape.scalarsOnly) {
         values.resize(shape.rootCount);
-        end = walk.ScalarsOnly(reader.Cursor(), values.data());
+        p = walk.ScalarsOnly(p, values.data());
     } else {
         values.clear();
-        end = walk.Object(reader.Cursor(), 0, shape.rootCount, values);
+        p = walk.Object(p, 0, shape.rootCount, values);
     }
-    if (!end) {
+    if (!p)
         arena.Release(mark);
-        return false;
-    }
-    reader.SetCursor(end);
-    return true;
+    return p;
 }
 
 bool RecordReader::ReadFlat(JsonReader& reader, RecordShape::Decoder decode, std::vector<FlatMember>& members,

@@ -22,10 +22,11 @@ class RecordReader {
 public:
     RecordReader() = delete;
 
-    // True when the record at the reader's cursor was read into `values`
-    // (strings that needed decoding into `arena`) and the cursor moved past it.
-    static bool Read(JsonReader& reader, const RecordShape& shape, std::vector<JsonNode>& values,
-                     StringArena& arena);
+    // The end of the record at p (the text ending at `end`), read into
+    // `values` (strings that needed decoding into `arena`); null when it is
+    // not one of `shape`, what it put into `arena` then given back.
+    static const char* Read(const char* p, const char* end, const RecordShape& shape, std::vector<JsonNode>& values,
+                            StringArena& arena);
 
     // A record of scalar values and objects of scalar values, with any
     // member names (none that needs decoding), read the same way into

@@ -318,6 +318,26 @@ template <typename Specials = AsDecoded>
     return p;
 }
 
+// What stands between two elements of a sequence, where its step is the
+// plain one: an array's comma, or only line breaks (JSON Lines). Other: a
+// step of its own (the values a root names in each of several documents).
+enum class Gap : uint8_t { Other, Comma, Lines };
+
+// Where the next element starts after one that ends at p, when nothing but
+// blanks and the plain `gap` stand before it and it is an object; null
+// otherwise (a comment, the end of the sequence, a fault: the sequence's
+// own step reads those, from p).
+[[gnu::always_inline]] inline const char* NextObject(const char* p, const char* end, Gap gap)
+{
+    p = ByteScan::SkipBlanks(p, end);
+    if (gap == Gap::Comma) {
+        if (p >= end || *p != ',')
+            return nullptr;
+        p = ByteScan::SkipBlanks(p + 1, end);
+    }
+    return p < end && *p == '{' && gap != Gap::Other ? p : nullptr;
+}
+
 // The end of `word` at p when it stands there as a whole literal.
 inline const char* MatchLiteral(const char* p, const char* end, std::string_view word)
 {

@@ -177,7 +177,7 @@ JsonLoader::Result JsonLoader::LoadLines(Flattener& flattener, RecordLines* reco
     FindDocumentStart(reader);  // the first value, where Load found it
     if (m_root)
         return LoadLinesAtRoot(reader, flattener, top);
-    ReadSequence(reader, JsonLines::Next, false, flattener, Flattener::kRootPath, top);
+    ReadSequence(reader, {JsonLines::Next, JsonTokens::Gap::Lines}, false, flattener, Flattener::kRootPath, top);
     return Report(reader) ? Result::Ok : Result::Failed;
 }
 
@@ -249,7 +249,7 @@ JsonLoader::Result JsonLoader::LoadLinesAtRoot(JsonReader& reader, Flattener& fl
             ++m_rootMissed;
         }
     };
-    const uint64_t count = ReadSequence(reader, next, false, flattener, Flattener::kRootPath, top, {}, false);
+    const uint64_t count = ReadSequence(reader, {next}, false, flattener, Flattener::kRootPath, top, {}, false);
     if (!Report(reader))
         return Result::Failed;
     return count == 0 && m_rootMissed > 0 && !Stopped() ? Result::NoRoot : Result::Ok;
@@ -262,7 +262,8 @@ JsonLoader::Result JsonLoader::LoadLinesAtRoot(JsonReader& reader, Flattener& fl
 bool JsonLoader::StreamArray(JsonReader& reader, Flattener& flattener, int path, Row& row, std::string_view member)
 {
     reader.OpenContainer();
-    ReadSequence(reader, [](JsonReader& r) { return r.NextInContainer(nullptr); }, true, flattener, path, row, member);
+    const SequenceReader::Step next{[](JsonReader& r) { return r.NextInContainer(nullptr); }, JsonTokens::Gap::Comma};
+    ReadSequence(reader, next, true, flattener, path, row, member);
     return !reader.HasErrors();
 }
 

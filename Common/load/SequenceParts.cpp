@@ -168,8 +168,8 @@ struct SequenceParts::Stretch {
 // `next`, stopping at the end of the stretch.
 SequenceReader::Step SequenceParts::Until(const SequenceReader::Step& next, Stretch& stretch)
 {
-    return [&next, &stretch](JsonReader& r) {
-        if (!next(r))
+    auto until = [&next, &stretch](JsonReader& r) {
+        if (!next.next(r))
             return false;
         if (!stretch.end || r.Cursor() < stretch.end)
             return true;
@@ -177,6 +177,7 @@ SequenceReader::Step SequenceParts::Until(const SequenceReader::Step& next, Stre
         stretch.passed = !stretch.reached;
         return false;
     };
+    return {until, next.gap, &stretch.end};
 }
 
 // A stretch after a cut, read by a flattener of its own into a table of

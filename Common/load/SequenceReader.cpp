@@ -11,6 +11,8 @@
 namespace {
 // How many elements tell whether a sequence holds records.
 constexpr uint32_t kFirstElements = 2;
+// Elements between two reports of the progress.
+constexpr uint32_t kProgressEvery = 1024;
 }  // namespace
 
 SequenceReader::SequenceReader(const EngineOptions& options, EngineCounters& counters, MappedFile* file,
@@ -28,7 +30,9 @@ void SequenceReader::Start(Flattener& flattener, JsonReader& reader, Step step, 
     m_step = std::move(step);
     // A stop ends the sequence here, and for the thread parsing ahead.
     if (m_progress && m_progress->Active())
-        m_step = [stop = m_progress, inner = std::move(m_step)](JsonReader& r) { return !stop->Stopped() && inner(r); };
+        m_step.next = [stop = m_progress, inner = std::move(m_step.next)](JsonReader& r) {
+            return !stop->Stopped() && inner(r);
+        };
     m_records = records;
     m_cancel = cancel;
     m_atCut = std::move(atCut);
@@ -74,7 +78,7 @@ bool SequenceReader::Next(Flattener::Array& array)
 {
     if (m_stream)
         return NextAhead(array);
-    if (m_ended || !(m_step(*m_reader) || GoOnAfterCut(array))) {
+    if (m_ended || !(m_step.next(*m_reader) || GoOnAfterCut(array))) {
         m_ended = true;
         return false;
     }
@@ -85,11 +89,13 @@ bool SequenceReader::Next(Flattener::Array& array)
         // The next page ahead, so the walk through the input seldom waits
         // for memory.
         __builtin_prefetch(m_reader->Cursor() + 4096);
-        if (m_records && m_records->Read(array, *m_reader))
+        if (m_records && m_records->Read(array, *m_reader)) {
             m_byLayout = true;
-        else
+            m_count += ReadOn(array);
+        } else {
             ReadHere(array);
-        if (m_count % 1024 == 0 && !Progress(m_reader->Cursor())) {
+        }
+        if (m_count % kProgressEvery == 0 && !Progress(m_reader->Cursor())) {
             m_ended = true;
             return true;
         }
@@ -97,8 +103,19 @@ bool SequenceReader::Next(Flattener::Array& array)
     // The first elements were no records: the rest of a long sequence is
     // parsed ahead.
     if (m_ahead && !m_byLayout && m_count == kFirstElements)
-        m_stream.emplace(*m_reader, m_step);
+        m_stream.emplace(*m_reader, m_step.next);
     return true;
+}
+
+// After a record read by its layout, those of the same layout that follow,
+// up to the next count the progress is told at (a stop is asked only
+// there: the step's own check for it would see nothing new); their count.
+uint32_t SequenceReader::ReadOn(Flattener::Array& array)
+{
+    if (!m_options.recordRuns || m_step.gap == JsonTokens::Gap::Other)
+        return 0;
+    const char* limit = m_step.limit && *m_step.limit ? *m_step.limit : m_reader->End();
+    return m_records->ReadOn(array, *m_reader, m_step.gap, limit, (kProgressEvery - m_count % kProgressEvery) % kProgressEvery);
 }
 
 // The element at the cursor, by the full reader.

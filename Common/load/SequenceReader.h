@@ -23,6 +23,7 @@
 #include "EngineOptions.h"
 #include "Flattener.h"
 #include "JsonDocument.h"
+#include "JsonTokens.h"
 #include "LoadProgress.h"
 
 class JsonReader;
@@ -31,8 +32,16 @@ class RecordLines;
 
 class SequenceReader : public ElementSource {
 public:
-    // Moves the reader to the next element; false at the end.
-    using Step = ElementStream::Next;
+    // How the reader moves from element to element: `next` moves it to the
+    // next one (false at the end). Where that is the plain step of an array
+    // or of JSON Lines (`gap`), a run of records steps over the gap itself,
+    // to elements that start before `*limit` when that is set (the end of a
+    // stretch, where `next` stops too).
+    struct Step {
+        ElementStream::Next next;
+        JsonTokens::Gap gap = JsonTokens::Gap::Other;
+        const char* const* limit = nullptr;
+    };
     // Called when `step` finds no next element, for a sequence cut into
     // parts: joins the parts after the stretch read to `array` and moves
     // the reader to where reading goes on, at an element; false when
@@ -58,6 +67,7 @@ private:
     void Restart(bool ahead);
     void ReadHere(Flattener::Array& array);
     bool NextAhead(Flattener::Array& array);
+    uint32_t ReadOn(Flattener::Array& array);
     bool Progress(const char* at);
 
     const EngineOptions& m_options;

@@ -125,6 +125,19 @@ std::string UnevenLines()
     return json + R"({"id":8,)" "\n" R"("name":"m"})" "\n" + json;
 }
 
+// Records with gaps between them that their runs leave to the sequence's
+// own step: blanks, comments, a missing comma, a stray comma or bracket;
+// in an array or as JSON Lines.
+std::string GappedRecords(bool lines)
+{
+    const char* gaps[] = {",", " ,\n ", "/* c */,", ",// c\n", " ", ",\r\n\t", ",,"};
+    const char* lineGaps[] = {"\n", "\n\n", " ", "\n,\n", "\n]\n", "\n// c\n", "\r\n"};
+    std::string json = lines ? "" : "[";
+    for (int i = 0; i < 160; ++i)
+        json += (i ? (lines ? lineGaps : gaps)[(i / 9) % 7] : "") + kRecord;
+    return json + (lines ? "\n" : ",]");
+}
+
 struct Input {
     std::string json;
     // Several top-level values (JSON Lines, or text between them): read
@@ -176,6 +189,8 @@ std::vector<Input> Inputs()
         {R"(["id","name","ok"])" "\n" + Repeat(100, R"([1,"a \"q\" <b>c</b>",true,null,-0.5e3])", "", "\n", "\n"),
          true},
         {R"([{"tags":["a","b"]},{"z":1,"tags":["c","d"]},{"tags":[]},{"tags":["e"]}])"},
+        {GappedRecords(false)},
+        {GappedRecords(true), true},
     };
 }
 
@@ -188,7 +203,7 @@ enum Switch : unsigned {
     kStream = 16,
     kPlanOutput = 32,
     kLeads = 64,  // and numbers from their own digits
-    kKeyed = 128,
+    kKeyed = 128,  // and runs of records
     kReorderParts = 256,
     kAll = 511,
 };
@@ -209,6 +224,9 @@ EngineOptions Tricks(unsigned bits)
     // they share the leads' bit rather than double the sets.
     o.ownDigits = bits & kLeads;
     o.keyed = bits & kKeyed;
+    // Runs of records are a way of reading records by layout, as keyed
+    // records are: they share its bit.
+    o.recordRuns = bits & kKeyed;
     o.reorderParts = bits & kReorderParts;
     // Parts numbered from their lines differ from the rest only in how their
     // lines join: they share the bit of the other way of joining.
@@ -238,7 +256,8 @@ Reach ReachOf(const std::string& json, bool lines, bool root, bool file)
 // The sets of switches that differ in what they do. Of the 512 combinations
 // of the bits, a set is passed over where it would only repeat another, a
 // switch it has on doing nothing there:
-// - keyed records are records read by layout: nothing without `records`;
+// - keyed records and runs of records are records read by layout: nothing
+//   without `records`;
 //   reordered parts are parts: nothing without `parts`;
 // - one pass is a way of streaming a top-level object: nothing without
 //   `stream`, nor on an array or below a root;
@@ -576,6 +595,9 @@ TEST(EngineCounters, EachTrickRunsOnTheInputsMeantForIt)
     } cases[] = {
         {"records read by layout", Repeat(200, kRecord), &EngineCounters::records},
         {"flat lines from values", Repeat(200, kRecord), &EngineCounters::directLines},
+        {"records read in runs", Repeat(200, kRecord), &EngineCounters::runRecords},
+        {"records of JSON Lines read in runs", Repeat(200, kRecord, "", "\n", "\n"), &EngineCounters::runRecords},
+        {"records with arrays read in runs", Repeat(150, kOrder), &EngineCounters::runRecords, kNoParts},
         {"records with arrays of scalars", Repeat(200, kSamples), &EngineCounters::records},
         // Parsed ahead, a sequence that did not start with records would not be read by layout.
         {"records after many layouts", Changing(), &EngineCounters::records, kNoParseAhead},
