@@ -14,17 +14,17 @@
 
 namespace ByteScan {
 
-inline bool IsBlank(char c)
+[[gnu::always_inline]] inline bool IsBlank(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
-inline bool IsDigit(char c)
+[[gnu::always_inline]] inline bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-inline bool IsLetter(char c)
+[[gnu::always_inline]] inline bool IsLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }

@@ -13,7 +13,7 @@ struct CellHints {
     // A string's text needs only its quotes: as written with no carriage
     // return, or decoded by the decoder RecordLines gives its readers
     // (QuotedString::Decode), whose text has that form.
-    static bool QuoteReady(const JsonNode& string)
+    [[gnu::always_inline]] static bool QuoteReady(const JsonNode& string)
     {
         // Of the bits kAsWritten, kCarriageReturn and kDecoded (4, 8, 16),
         // the sets that are ready: {kAsWritten} and every set with kDecoded.

@@ -51,7 +51,7 @@ public:
     // started with. A string's cell at most doubles its text and adds its
     // quotes, a number's text grows by 32 at most, an element number takes
     // 20 bytes, and every cell a comma, the line a line feed.
-    static constexpr size_t Room(const Pieces& pieces)
+    [[gnu::always_inline]] static constexpr size_t Room(const Pieces& pieces)
     {
         return pieces.text + 2 * pieces.input + 34 * pieces.values + kNumberRoom * pieces.numbers + pieces.cells +
                1;
@@ -130,7 +130,7 @@ public:
         std::string_view Done() const { return {m_begin, size_t(m_out - m_begin)}; }
 
         // Made by Start and StartText, at a place with room for the line.
-        Line(LineWriter& writer, char* begin) : m_writer(writer), m_begin(begin), m_out(begin) {}
+        [[gnu::always_inline]] Line(LineWriter& writer, char* begin) : m_writer(writer), m_begin(begin), m_out(begin) {}
 
     private:
         LineWriter& m_writer;

@@ -239,8 +239,10 @@ bool RecordLines::Match(const Flattener::Array& array, JsonReader& reader)
         if (it->shape.Empty() || it->path != array.path)
             continue;
         const char* end = RecordReader::Read(reader.Cursor(), reader.End(), it->shape, m_values, m_strings);
-        if (!end)
+        if (!end) {
+            m_strings.Clear();
             continue;
+        }
         reader.SetCursor(end);
         std::rotate(m_layouts.begin(), it, it + 1);
         m_layout = &m_layouts.front();
@@ -288,8 +290,10 @@ uint32_t RecordLines::ReadOn(Flattener::Array& array, JsonReader& reader, JsonTo
         // for memory.
         __builtin_prefetch(start + 4096);
         const char* after = RecordReader::Read(start, end, shape, m_values, m_strings);
-        if (!after)
+        if (!after) {
+            m_strings.Clear();
             break;
+        }
         Write(array, size_t(after - start), columns);
         p = after;
     }
@@ -306,7 +310,7 @@ inline void RecordLines::Write(Flattener::Array& array, size_t input, size_t col
     // Every cell of the record's rows is made of its text, each of its
     // values at most once a line (and two element numbers). A bound that
     // is small is taken as the room a row needs instead of adding up its
-    // cells.
+    // cells. Its cells: the table's width, which each line is padded to.
     const LineWriter::Pieces record{.input = input, .values = columns, .numbers = 2, .cells = columns};
     const bool bounded = LineWriter::Room(record) <= kRecordRoom;
     const JsonNode* values = m_values.data();
@@ -324,7 +328,7 @@ inline void RecordLines::Write(Flattener::Array& array, size_t input, size_t col
 // values, as the Flattener would write the record's row.
 inline void RecordLines::FlatLine(Flattener::Array& array, const JsonNode* values, LineWriter::Pieces record)
 {
-    const size_t cells = m_table.Columns();
+    const size_t cells = record.cells;
     const size_t count = m_layout->shape.cells.size();
     const bool led = array.row == m_layout->leadRow && array.column > 0;
     const std::string_view lead = led ? std::string_view(m_flattener.Lead(array)) : std::string_view();
@@ -358,7 +362,7 @@ void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* value
     m_counters.sharedLines += elements;
     if (elements)
         return;
-    const size_t cells = m_table.Columns();
+    const size_t cells = record.cells;
     m_lines.Start(record).Text(lead).Commas(cells - (scalars + 1)).End(cells);
     ++m_counters.directLines;
     ++m_counters.sharedLines;
@@ -370,7 +374,7 @@ void RecordLines::RecordWithArray(Flattener::Array& array, const JsonNode* value
 inline void RecordLines::ElementLine(uint64_t index, std::string_view lead, const JsonNode* values, size_t count,
                               const LineWriter::Pieces& record)
 {
-    const size_t cells = m_table.Columns();
+    const size_t cells = record.cells;
     m_lines.Start(record)
         .Text(lead)
         .Comma()

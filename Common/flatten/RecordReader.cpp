@@ -298,18 +298,13 @@ const char* Walk::Array(const char* p, const RecordShape::Member& member, std::v
 const char* RecordReader::Read(const char* p, const char* end, const RecordShape& shape,
                                std::vector<JsonNode>& values, StringArena& arena)
 {
-    const StringArena::Mark mark = arena.GetMark();
     const Walk walk(end, shape, arena);
     if (shape.scalarsOnly) {
         values.resize(shape.rootCount);
-        p = walk.ScalarsOnly(p, values.data());
-    } else {
-        values.clear();
-        p = walk.Object(p, 0, shape.rootCount, values);
+        return walk.ScalarsOnly(p, values.data());
     }
-    if (!p)
-        arena.Release(mark);
-    return p;
+    values.clear();
+    return walk.Object(p, 0, shape.rootCount, values);
 }
 
 bool RecordReader::ReadFlat(JsonReader& reader, RecordShape::Decoder decode, std::vector<FlatMember>& members,

@@ -23,8 +23,9 @@ public:
     RecordReader() = delete;
 
     // The end of the record at p (the text ending at `end`), read into
-    // `values` (strings that needed decoding into `arena`); null when it is
-    // not one of `shape`, what it put into `arena` then given back.
+    // `values` (strings that needed decoding into `arena`, which the caller
+    // clears once they are written, or when the record is none of `shape`);
+    // null when it is not one of `shape`.
     static const char* Read(const char* p, const char* end, const RecordShape& shape, std::vector<JsonNode>& values,
                             StringArena& arena);
 

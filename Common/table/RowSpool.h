@@ -37,7 +37,7 @@ public:
 
     // A line is written at the pointer Reserve gives, which has room for at
     // least `bytes`; EndRow closes it at `end`.
-    char* Reserve(size_t bytes)
+    [[gnu::always_inline]] char* Reserve(size_t bytes)
     {
         if (m_capacity - m_used < bytes)
             Grow(bytes);
@@ -110,7 +110,7 @@ private:
     void Take(const char* data, size_t size);
     bool Spill();
     void Grow(size_t bytes);
-    void AddRun(uint32_t cells, uint64_t bytes, uint64_t rows)
+    [[gnu::always_inline]] void AddRun(uint32_t cells, uint64_t bytes, uint64_t rows)
     {
         if (m_runs.empty() || m_runs.back().cells != cells)
             m_runs.push_back({cells, 0, 0});
