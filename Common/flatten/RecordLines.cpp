@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "CellText.h"
-#include "JsonTokens.h"
 #include "JsonReader.h"
+#include "JsonTokens.h"
 #include "QuotedString.h"
 #include "RecordReader.h"
 #include "Table.h"

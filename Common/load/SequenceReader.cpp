@@ -115,7 +115,8 @@ uint32_t SequenceReader::ReadOn(Flattener::Array& array)
     if (!m_options.recordRuns || m_step.gap == JsonTokens::Gap::Other)
         return 0;
     const char* limit = m_step.limit && *m_step.limit ? *m_step.limit : m_reader->End();
-    return m_records->ReadOn(array, *m_reader, m_step.gap, limit, (kProgressEvery - m_count % kProgressEvery) % kProgressEvery);
+    const uint32_t most = (kProgressEvery - m_count % kProgressEvery) % kProgressEvery;
+    return m_records->ReadOn(array, *m_reader, m_step.gap, limit, most);
 }
 
 // The element at the cursor, by the full reader.
