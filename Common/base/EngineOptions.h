@@ -74,8 +74,8 @@ struct EngineOptions {
     static EngineOptions Reference()
     {
         EngineOptions o;
-        o.records = o.recordRuns = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads = o.keyed =
-            o.reorderParts = o.numberParts = o.ownDigits = o.fastWorkbook = false;
+        o.records = o.recordRuns = o.parts = o.parseAhead = o.stream = o.onePass = o.planOutput = o.leads =
+            o.keyed = o.reorderParts = o.numberParts = o.ownDigits = o.fastWorkbook = false;
         return o;
     }
 };

@@ -236,7 +236,9 @@ bool RecordLines::Match(const Flattener::Array& array, JsonReader& reader)
     if (reader.Stopped())
         return false;
     for (auto it = m_layouts.begin(); it != m_layouts.end(); ++it) {
-        if (it->shape.Empty() || it->path != array.path)
+        // A run just found that the record here does not have it.
+        const bool missed = &*it == m_missed && reader.Cursor() == m_missedAt;
+        if (it->shape.Empty() || it->path != array.path || missed)
             continue;
         const char* end = RecordReader::Read(reader.Cursor(), reader.End(), it->shape, m_values, m_strings);
         if (!end) {
@@ -291,6 +293,9 @@ uint32_t RecordLines::ReadOn(Flattener::Array& array, JsonReader& reader, JsonTo
         __builtin_prefetch(start + 4096);
         const char* after = RecordReader::Read(start, end, shape, m_values, m_strings);
         if (!after) {
+            // Read again after the sequence's step, it is not tried again.
+            m_missed = m_layout;
+            m_missedAt = start;
             m_strings.Clear();
             break;
         }

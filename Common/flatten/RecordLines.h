@@ -103,6 +103,9 @@ private:
     std::optional<KeyedRecords> m_keyed;  // records by name, when asked for
     bool m_keyedLast = false;             // the last element was read by name
     bool m_matched = false;               // the last element was read by its layout
+    // The layout a run found the record at `m_missedAt` not to have.
+    const Layout* m_missed = nullptr;
+    const char* m_missedAt = nullptr;
     uint32_t m_keyedRun = 0;
     std::vector<JsonNode> m_values;
     std::vector<size_t> m_arrays;  // where each array's values start
