@@ -50,10 +50,11 @@ public:
     // Reads and writes the element of `array` at the reader's cursor when
     // it has the layout learnt; false (nothing read) otherwise.
     bool Read(Flattener::Array& array, JsonReader& reader);
-    // After a record Read by its layout (none else), reads and writes the records that
-    // follow with the same layout, each after the plain `gap`, that start
-    // before `limit`: `most` at most. Their count; the reader is left after
-    // the last one read, before the gap of the next element.
+    // After a record Read by its layout (not by name, not by the full
+    // reader), reads and writes the records that follow with the same
+    // layout, each after the plain `gap`, that start before `limit`: `most`
+    // at most. Their count; the reader is left after the last one read,
+    // before the gap of the next element.
     uint32_t ReadOn(Flattener::Array& array, JsonReader& reader, JsonTokens::Gap gap, const char* limit,
                     uint32_t most);
 

@@ -329,13 +329,15 @@ enum class Gap : uint8_t { Other, Comma, Lines };
 // own step reads those, from p).
 [[gnu::always_inline]] inline const char* NextObject(const char* p, const char* end, Gap gap)
 {
+    if (gap == Gap::Other)
+        return nullptr;
     p = ByteScan::SkipBlanks(p, end);
     if (gap == Gap::Comma) {
         if (p >= end || *p != ',')
             return nullptr;
         p = ByteScan::SkipBlanks(p + 1, end);
     }
-    return p < end && *p == '{' && gap != Gap::Other ? p : nullptr;
+    return p < end && *p == '{' ? p : nullptr;
 }
 
 // The end of `word` at p when it stands there as a whole literal.
